@@ -25,9 +25,15 @@ public:
     bool is_manual() const override { return false; }
 };
 
-// A clock that stands still until advance(). The loop that uses it installs m_on_advance_to so
-// that advance() can fire every timer that falls due on the way, in deadline order, with now_ms()
-// reading each timer's own deadline while it runs.
+// A clock that stands still until advance(). The loop that uses it installs on_advance_to so
+// that advance() can fire every timer that falls due on the way, in deadline order (ties in the
+// order the timers were created), with now_ms() reading each timer's own deadline while it runs:
+// advance(1000) on a 250 ms timer gives 4 ticks. advance() runs the loop's posted calls too, those
+// waiting when it starts and those each tick posts, before time moves on to the next deadline, as
+// if the loop had been running all along; it does not poll file descriptors.
+//
+// set_now() alone moves time without firing anything, as if the loop had been busy meanwhile:
+// the loop's next round sees each overdue timer tick once.
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(int64_t start_ms = 0)
@@ -38,7 +44,8 @@ public:
     int64_t now_ms() const override { return m_now_ms; }
     bool is_manual() const override { return true; }
 
-    // Moves time forward by ms milliseconds (ms >= 0), firing due timers on the way.
+    // Moves time forward by ms milliseconds, firing due timers on the way. Time never goes
+    // backwards: a negative ms counts as 0 (which still fires what is already due).
     void advance(int64_t ms);
 
     // Set by the loop: runs everything due up to the target time, moving the clock with set_now().

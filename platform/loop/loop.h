@@ -7,6 +7,8 @@
 // One loop is "current" per thread: a Loop makes itself current when constructed (and restores
 // the previous one when destroyed); components that need the loop (timers, sockets) take
 // Loop::current(). A modal dialog runs a nested run_until(), so timers and sockets go on meanwhile.
+// Loops are destroyed in the reverse order of their creation on a thread, and after every timer
+// and watch on them.
 
 #include "platform/loop/clock.h"
 
@@ -39,7 +41,9 @@ public:
     void post(std::function<void()> call);
 
     enum Events : unsigned { readable = 1, writable = 2 };
-    // Calls `ready(events)` whenever fd is ready for one of `events`; the fd stays the caller's.
+    // Calls `ready(events)` whenever fd is ready for one of `events`; the fd stays the caller's
+    // and must stay open until it is unwatched. An error or hang-up on fd is reported as every
+    // event the watch asks for, so the next read or write meets it; a watch of no events sleeps.
     // Returns a watch id for unwatch_fd(). Unwatching from inside the callback is allowed.
     int watch_fd(int fd, unsigned events, std::function<void(unsigned events)> ready);
     void change_fd_events(int watch_id, unsigned events);
@@ -54,12 +58,18 @@ public:
     // A nested run: handles events until `done()` is true or quit() is called. With a manual clock
     // it gives up when nothing more can happen without time moving on (no posted call, no fd event
     // within idle_limit_ms real milliseconds) and returns done()'s last answer.
+    // With a steady clock it waits as long as it takes.
     bool run_until(const std::function<bool()>& done, int idle_limit_ms = 5000);
+    // Ends run() and every run_until() around it. Only run() consumes the request, so a quit
+    // from inside a nested run_until() reaches the outer run() too. Safe from any thread.
     void quit();
 
 private:
     friend class TimerCore;
     struct Impl;
+    explicit Loop(std::unique_ptr<SteadyClock> own_clock);
+    void make_current();
+
     Clock& m_clock;
     std::unique_ptr<SteadyClock> m_own_clock;
     std::unique_ptr<Impl> m_impl;
@@ -73,6 +83,7 @@ private:
 // - disabling drops the part of the interval already run; enabling, or changing the interval,
 //   starts a full interval from now;
 // - an interval of 0 or below does not tick.
+// Setting the value a timer already has changes nothing (the running interval goes on).
 // Destroying the timer stops it; a tick handler may destroy or change its own timer.
 class TimerCore {
 public:

@@ -1,0 +1,73 @@
+#pragma once
+
+// An event-driven TCP server on the loop, listening on 127.0.0.1 only: nothing outside this
+// machine can reach it. The player control's event server stands on it. Clients, their bytes and
+// their going away are reported through the on_... members, only while the loop runs and never
+// from inside a call to the server. A notification may close or destroy the server. Loop thread
+// only.
+
+#include "platform/loop/loop.h"
+#include "platform/net/liveness.h"
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tuvi::net {
+
+class Connection;
+class WatchedFd;
+
+// Names one client connection of a server; ids are not reused while the server lives.
+using ClientId = int;
+
+class TcpServer {
+public:
+    explicit TcpServer(loop::Loop& loop = loop::Loop::current());
+    ~TcpServer();
+    TcpServer(const TcpServer&) = delete;
+    TcpServer& operator=(const TcpServer&) = delete;
+
+    // Listens on 127.0.0.1 at port (0: a free port the system picks), closing what was open
+    // before. A port that another socket listens on fails, even though the address may be reused
+    // right after a previous server on it has gone. Throws tuvi::base::Error naming the port and
+    // the reason; trying another port is the caller's business.
+    void open(int port);
+    // Stops listening and drops every client, without notifications.
+    void close();
+    bool is_open() const { return m_listener != nullptr; }
+    // The port listened on; 0 while closed.
+    int port() const { return m_port; }
+
+    // Writes all the bytes to the client (what its socket does not take now goes later). An
+    // unknown client, or one whose connection broke, is ignored.
+    void send(ClientId client, std::string_view bytes);
+    // Closes the client's connection, without on_client_disconnect.
+    void disconnect(ClientId client);
+    size_t client_count() const { return m_clients.size(); }
+
+    std::function<void(ClientId client)> on_client_connect;
+    // Every byte that has arrived from the client so far (up to 16 MiB at once; the rest follows
+    // in the next call).
+    std::function<void(ClientId client, std::string bytes)> on_client_read;
+    // The client closed its connection, or it failed.
+    std::function<void(ClientId client)> on_client_disconnect;
+
+private:
+    void accept_all();
+    // Returns false when a notification destroyed or closed the server.
+    bool add_client(int fd);
+    void client_ended(ClientId client);
+
+    loop::Loop& m_loop;
+    std::unique_ptr<WatchedFd> m_listener;
+    int m_port { 0 };
+    ClientId m_last_client { 0 };
+    std::map<ClientId, std::unique_ptr<Connection>> m_clients;
+    Liveness m_liveness;
+};
+
+}
