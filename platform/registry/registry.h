@@ -3,7 +3,8 @@
 // The per-user registry: a tree of keys under two hives, each key holding named string and 32-bit
 // integer values (the name "" is the key's default value). Key paths use backslashes
 // ("CLSID\\{...}\\InprocServer32") and, like value names, are matched without regard to ASCII case.
-// Texts are UTF-8.
+// One leading and one trailing backslash are ignored ("\\Software\\X\\" is "Software\\X"); an empty
+// name inside a path ("a\\\\b") is refused with tuvi::base::Error. Texts are UTF-8.
 //
 // It lives in one SQLite database file: $TUVI_REGISTRY when set, else
 // $XDG_CONFIG_HOME/tuvi/registry.db (default ~/.config/tuvi/registry.db). Every change is one
@@ -24,7 +25,9 @@ enum class Hive { classes_root, current_user };
 
 class Registry;
 
-// An open key. Closing is destroying the handle; the key stays in the registry.
+// An open key. Closing is destroying the handle; the key stays in the registry. A handle names its
+// key by path: once the key is deleted (by anyone), reads find nothing and writes throw. It must
+// not outlive its Registry.
 class Key {
 public:
     Hive hive() const { return m_hive; }
@@ -47,11 +50,14 @@ public:
 private:
     friend class Registry;
     Key(Registry& registry, Hive hive, std::string path);
-    Registry* m_registry;
-    Hive m_hive;
+    Registry* m_registry { nullptr };
+    Hive m_hive { Hive::current_user };
     std::string m_path;
 };
 
+// One open database file. Callers (registration, creation by CLSID or ProgID, the player control's
+// video setting) use a Registry, and its keys, on one thread at a time; other processes may have
+// the same file open meanwhile.
 class Registry {
 public:
     // Opens (creating when missing, with its folders) the database at `file`.

@@ -1,0 +1,43 @@
+#pragma once
+
+// A push button with a caption (code page 949). A click raises OnClick; a button with a
+// ModalResult other than mrNone first sets it on the form it stands on, which ends that form's
+// modal loop (the OnClick handler may set the form's ModalResult back to mrNone to keep it open).
+// Default and Cancel are plain state: they mark the dialog's default and cancel buttons for
+// whoever draws the dialog or answers it from the keyboard. UI thread only.
+
+#include "platform/ui/control.h"
+#include "platform/ui/modal_result.h"
+
+#include <string>
+
+namespace tuvi::ui {
+
+class Button : public Control {
+public:
+    explicit Button(Component* owner = nullptr)
+        : Control(owner)
+    {
+    }
+
+    const std::string& caption() const { return m_caption; }
+    void set_caption(std::string caption) { m_caption = std::move(caption); }
+
+    int modal_result() const { return m_modal_result; }
+    void set_modal_result(int modal_result) { m_modal_result = modal_result; }
+
+    bool is_default() const { return m_default; }
+    void set_default(bool is_default) { m_default = is_default; }
+    bool cancel() const { return m_cancel; }
+    void set_cancel(bool cancel) { m_cancel = cancel; }
+
+    void click() override;
+
+private:
+    std::string m_caption;
+    int m_modal_result { mrNone };
+    bool m_default { false };
+    bool m_cancel { false };
+};
+
+}

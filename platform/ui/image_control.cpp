@@ -1,0 +1,41 @@
+#include "platform/ui/image_control.h"
+
+#include "platform/base/error.h"
+#include "platform/image/bmp.h"
+#include "platform/image/file_bytes.h"
+#include "platform/image/jpeg.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tuvi::ui {
+
+namespace {
+
+bool starts_with(const std::vector<uint8_t>& bytes, uint8_t first, uint8_t second)
+{
+    return bytes.size() >= 2 && bytes[0] == first && bytes[1] == second;
+}
+
+image::Bitmap decode_picture(const std::vector<uint8_t>& bytes)
+{
+    if (starts_with(bytes, 'B', 'M'))
+        return image::decode_bmp(bytes);
+    if (starts_with(bytes, 0xFF, 0xD8))
+        return image::decode_jpeg(bytes);
+    throw base::Error("this is neither a BMP nor a JPEG picture");
+}
+
+}
+
+void Image::load_picture(const std::filesystem::path& file)
+{
+    std::vector<uint8_t> bytes = image::read_file_bytes(file);
+    try {
+        m_picture = decode_picture(bytes);
+    } catch (const base::Error& error) {
+        throw base::Error(image::path_for_message(file) + ": " + error.message());
+    }
+}
+
+}

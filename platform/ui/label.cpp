@@ -1,0 +1,44 @@
+#include "platform/ui/label.h"
+
+#include "platform/ui/text_measure.h"
+
+namespace tuvi::ui {
+
+Label::Label(Component* owner)
+    : Control(owner)
+{
+    adjust_bounds();
+}
+
+void Label::set_caption(std::string caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = std::move(caption);
+    adjust_bounds();
+}
+
+void Label::set_font(Font font)
+{
+    if (font == m_font)
+        return;
+    m_font = std::move(font);
+    adjust_bounds();
+}
+
+void Label::set_auto_size(bool auto_size)
+{
+    m_auto_size = auto_size;
+    adjust_bounds();
+}
+
+void Label::adjust_bounds()
+{
+    if (!m_auto_size)
+        return;
+    TextExtent extent = measure_text(m_font, m_caption);
+    int left = m_alignment == taRightJustify ? this->left() + width() - extent.width : this->left();
+    set_bounds(left, top(), extent.width, extent.height);
+}
+
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// A line of text on a form: a caption in code page 949 drawn in the label's font. With AutoSize
+// on (the default) the label takes the size its caption measures in its font, and takes it again
+// whenever caption, font or AutoSize change; a right-justified label keeps its right edge, any
+// other its left edge. Used by the controls for status texts and time displays; UI thread only.
+
+#include "platform/ui/control.h"
+#include "platform/ui/font.h"
+
+#include <string>
+
+namespace tuvi::ui {
+
+enum Alignment { taLeftJustify, taRightJustify, taCenter };
+
+class Label : public Control {
+public:
+    explicit Label(Component* owner = nullptr);
+
+    const std::string& caption() const { return m_caption; }
+    void set_caption(std::string caption);
+
+    const Font& font() const { return m_font; }
+    void set_font(Font font);
+
+    bool auto_size() const { return m_auto_size; }
+    void set_auto_size(bool auto_size);
+
+    // How the text sits inside the label's width.
+    Alignment alignment() const { return m_alignment; }
+    void set_alignment(Alignment alignment) { m_alignment = alignment; }
+
+    // A transparent label draws no background of its own.
+    bool transparent() const { return m_transparent; }
+    void set_transparent(bool transparent) { m_transparent = transparent; }
+
+private:
+    void adjust_bounds();
+
+    std::string m_caption;
+    Font m_font;
+    bool m_auto_size { true };
+    Alignment m_alignment { taLeftJustify };
+    bool m_transparent { false };
+};
+
+}

@@ -1,0 +1,8 @@
+// Built only into sanitizer builds. Fontconfig, under Pango's default font map, keeps its pattern
+// and language-set caches for the whole life of the process and frees them at no exit, so
+// LeakSanitizer would fail every program that measured a label. They are not ours to free; our
+// own leaks never pass through fontconfig and are still reported.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
