@@ -1,0 +1,24 @@
+#pragma once
+
+// Reads the bytes a URL names: a file from the file system, or an http(s) resource through
+// libcurl within a time limit (redirects followed, an HTTP error status is a failure). Blocks
+// the calling thread for as long as it takes; pages and their scripts are small.
+
+#include "platform/browser/url.h"
+
+#include <chrono>
+#include <string>
+
+namespace tuvi::browser {
+
+struct Fetched {
+    std::string bytes;
+    std::string content_type; // the server's Content-Type; empty for files
+};
+
+inline constexpr std::chrono::milliseconds k_default_fetch_limit { 10000 };
+
+// Throws tuvi::base::Error naming the address and saying why it could not be read.
+Fetched fetch(const Url& url, std::chrono::milliseconds time_limit = k_default_fetch_limit);
+
+}

@@ -1,0 +1,332 @@
+#include "platform/browser/page.h"
+
+#include "platform/base/text.h"
+#include "platform/browser/ascii_text.h"
+#include "platform/browser/dispatch_object.h"
+#include "platform/browser/fetch.h"
+#include "platform/browser/native_function.h"
+#include "platform/browser/page_charset.h"
+#include "platform/browser/page_objects.h"
+#include "platform/browser/script_text.h"
+#include "platform/browser/utf8_error.h"
+#include "platform/browser/window_globals.h"
+#include "platform/browser/window_timers.h"
+
+#include <algorithm>
+
+namespace tuvi::browser {
+
+namespace {
+
+// In the heap's stash: { id: the object document.getElementById(id) gives }.
+constexpr const char* k_elements_key = DUK_HIDDEN_SYMBOL("elements");
+// On an element object: its attributes, { name: value }.
+constexpr const char* k_attributes_key = DUK_HIDDEN_SYMBOL("attributes");
+
+bool is_event_script(const ScriptBlock& block)
+{
+    return !block.for_id.empty() && !block.event.empty();
+}
+
+struct EventSignature {
+    std::string name;
+    std::string params; // "a, b" as written
+};
+
+// "Name(a, b)" -> Name and "a, b"; a name without parentheses takes no parameters.
+EventSignature signature_of(std::string_view event)
+{
+    size_t open = event.find('(');
+    if (open == std::string_view::npos)
+        return { std::string(trim_blanks(event)), {} };
+    size_t close = event.find(')', open);
+    std::string_view params = event.substr(open + 1, close == std::string_view::npos ? close : close - open - 1);
+    return { std::string(trim_blanks(event.substr(0, open))), std::string(params) };
+}
+
+// A function expression whose body starts on the line the handler text starts on.
+std::string handler_source(std::string_view params, std::string_view body)
+{
+    return "function (" + std::string(params) + ") {" + std::string(body) + "\n}";
+}
+
+// getAttribute(name) of an element object: its attribute's value, or null.
+int get_attribute(duk_context* context)
+{
+    duk_push_this(context);
+    if (!duk_is_object(context, -1) || !duk_is_string(context, 0)) {
+        duk_push_null(context);
+        return 1;
+    }
+    duk_get_prop_string(context, -1, k_attributes_key);
+    std::string name = ascii_lower(script_to_utf8(script_text_at(context, 0)));
+    if (!duk_is_object(context, -1) || !duk_get_prop_lstring(context, -1, name.data(), name.size()))
+        duk_push_null(context);
+    return 1;
+}
+
+void push_element_object(duk_context* context, const PageElement& element)
+{
+    duk_push_object(context);
+    push_utf8(context, element.id);
+    define_value(context, -2, "id");
+    push_utf8(context, ascii_upper(element.tag));
+    define_value(context, -2, "tagName");
+    duk_push_bare_object(context);
+    for (const auto& [name, value] : element.attributes) {
+        push_utf8(context, value);
+        duk_put_prop_lstring(context, -2, name.data(), name.size());
+    }
+    duk_put_prop_string(context, -2, k_attributes_key);
+    put_function(context, -1, "getAttribute", native<get_attribute>, 1);
+}
+
+void push_elements_table(duk_context* context)
+{
+    duk_push_global_stash(context);
+    if (!duk_get_prop_string(context, -1, k_elements_key)) {
+        duk_pop(context);
+        duk_push_bare_object(context);
+        duk_dup(context, -1);
+        duk_put_prop_string(context, -3, k_elements_key);
+    }
+    duk_remove(context, -2);
+}
+
+// Counts a run of script, so that the browser knows not to unload the page under it.
+class ScriptDepth {
+public:
+    explicit ScriptDepth(int& depth)
+        : m_depth(depth)
+    {
+        ++m_depth;
+    }
+    ~ScriptDepth() { --m_depth; }
+    ScriptDepth(const ScriptDepth&) = delete;
+    ScriptDepth& operator=(const ScriptDepth&) = delete;
+
+private:
+    int& m_depth;
+};
+
+}
+
+Page::Page(Url url, PageHost host)
+    : m_url(std::move(url))
+    , m_name(m_url.display_name())
+    , m_host(std::move(host))
+{
+    m_timers.on_due = [this](int id) { fire_script_timer(*this, id); };
+    install_window_globals(*this);
+    install_timer_functions(*this);
+    install_activex_object(*this);
+}
+
+Page::~Page() = default;
+
+Page& Page::of(duk_context* context)
+{
+    return *static_cast<Page*>(ScriptHeap::owner_of(context));
+}
+
+void Page::load(const PageOutline& outline)
+{
+    m_elements = outline.elements;
+    for (const PageItem& item : outline.items) {
+        if (const auto* block = std::get_if<ScriptBlock>(&item); block && is_event_script(*block))
+            m_event_scripts.push_back(*block);
+    }
+    for (const PageItem& item : outline.items) {
+        if (const auto* block = std::get_if<ScriptBlock>(&item)) {
+            if (!is_event_script(*block))
+                run_script(*block);
+        } else if (const auto* object = std::get_if<ObjectElement>(&item)) {
+            add_object(*object);
+        } else {
+            set_body_onload(std::get<BodyOnload>(item));
+        }
+    }
+    report_unbound_event_scripts();
+    run_onload();
+}
+
+void Page::exec_script(std::u16string_view text, std::u16string_view language)
+{
+    if (!is_javascript(base::utf16_to_utf8(language)))
+        throw utf8_error("execScript runs JavaScript, not \"" + base::utf16_to_utf8(language) + "\".");
+    if (std::optional<ScriptError> error = run(utf16_to_script(text), m_name + " (execScript)", 1))
+        throw utf8_error(error->report());
+}
+
+std::optional<ScriptError> Page::run(std::string_view source, const std::string& file, int first_line)
+{
+    ScriptDepth depth(m_script_depth);
+    std::optional<ScriptError> error = m_heap.run_program(source, file, first_line);
+    if (error)
+        report(*error);
+    return error;
+}
+
+std::optional<ScriptError> Page::call(int nargs, const std::string& file, int line)
+{
+    ScriptDepth depth(m_script_depth);
+    std::optional<ScriptError> error = m_heap.call(nargs, file, line);
+    if (error)
+        report(*error);
+    return error;
+}
+
+void Page::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_timers.clear();
+    if (m_host.window_close)
+        m_host.window_close();
+}
+
+void Page::report(const ScriptError& error)
+{
+    if (m_host.problem)
+        m_host.problem(error.report());
+}
+
+void Page::report(int line, std::string_view message)
+{
+    report(ScriptError { m_name, line, std::string(message) });
+}
+
+void Page::console_line(const std::string& line)
+{
+    if (m_host.console_line)
+        m_host.console_line(line);
+}
+
+void Page::push_element(std::string_view id)
+{
+    duk_context* context = m_heap.context();
+    push_elements_table(context);
+    std::string key = utf8_to_script(id);
+    if (duk_get_prop_lstring(context, -1, key.data(), key.size())) {
+        duk_remove(context, -2);
+        return;
+    }
+    duk_pop(context);
+    auto found = std::find_if(m_elements.begin(), m_elements.end(), [&](const PageElement& e) { return e.id == id; });
+    if (found == m_elements.end()) {
+        duk_pop(context);
+        duk_push_null(context);
+        return;
+    }
+    push_element_object(context, *found);
+    duk_dup(context, -1);
+    duk_put_prop_lstring(context, -3, key.data(), key.size());
+    duk_remove(context, -2);
+}
+
+void Page::run_script(const ScriptBlock& block)
+{
+    if (!is_javascript(block.language)) {
+        report(block.line, "a script in \"" + block.language + "\" is skipped: only JavaScript runs here.");
+        return;
+    }
+    if (block.src.empty()) {
+        run(utf8_to_script(block.text), m_name, block.line);
+        return;
+    }
+    Url source;
+    std::string text;
+    try {
+        source = resolve(m_url, block.src);
+        Fetched fetched = fetch(source, m_host.fetch_limit);
+        text = page_text_utf8(fetched.bytes, fetched.content_type);
+    } catch (const base::Error& error) {
+        report(block.line, base::ansi_to_utf8(error.message()));
+        return;
+    }
+    run(utf8_to_script(text), source.display_name(), 1);
+}
+
+void Page::add_object(const ObjectElement& element)
+{
+    com::ComPtr<com::IDispatch> object = create_object(*this, element);
+    if (!object)
+        return;
+    if (!element.id.empty()) {
+        duk_context* context = m_heap.context();
+        push_dispatch(context, object);
+        std::string key = utf8_to_script(element.id);
+        push_elements_table(context);
+        duk_dup(context, -2);
+        duk_put_prop_lstring(context, -2, key.data(), key.size());
+        duk_pop(context);
+        if (std::optional<ScriptError> error = m_heap.put_global(key, m_name, element.line))
+            report(*error);
+        bind_event_scripts(element.id, *object);
+    }
+    load_params(*this, element, *object);
+}
+
+void Page::bind_event_scripts(const std::string& id, com::IDispatch& object)
+{
+    std::vector<ScriptBlock> waiting;
+    for (ScriptBlock& block : m_event_scripts) {
+        if (block.for_id == id)
+            bind_event_script(block, object);
+        else
+            waiting.push_back(std::move(block));
+    }
+    m_event_scripts = std::move(waiting);
+}
+
+void Page::bind_event_script(const ScriptBlock& block, com::IDispatch& object)
+{
+    EventSignature signature = signature_of(block.event);
+    std::string source = utf8_to_script(handler_source(signature.params, block.text));
+    if (std::optional<ScriptError> error = m_heap.compile_function(source, m_name, block.line)) {
+        report(*error);
+        return;
+    }
+    try {
+        m_events.attach(object, base::utf8_to_utf16(signature.name), -1);
+    } catch (const base::Error& error) {
+        report(block.line,
+            "the event script for " + block.for_id + " cannot be bound: " + base::ansi_to_utf8(error.message()));
+    }
+    duk_pop(m_heap.context());
+}
+
+void Page::report_unbound_event_scripts()
+{
+    for (const ScriptBlock& block : m_event_scripts)
+        report(block.line, "no object has the id \"" + block.for_id + "\" that this event script is for.");
+    m_event_scripts.clear();
+}
+
+void Page::set_body_onload(const BodyOnload& onload)
+{
+    std::string source = utf8_to_script(handler_source("event", onload.text));
+    if (std::optional<ScriptError> error = m_heap.compile_function(source, m_name, onload.line)) {
+        report(*error);
+        return;
+    }
+    if (std::optional<ScriptError> error = m_heap.put_global("onload", m_name, onload.line))
+        report(*error);
+}
+
+void Page::run_onload()
+{
+    duk_context* context = m_heap.context();
+    if (std::optional<ScriptError> error = m_heap.push_global("onload", m_name, 0)) {
+        report(*error);
+        return;
+    }
+    if (!duk_is_callable(context, -1)) {
+        duk_pop(context);
+        return;
+    }
+    call(0, m_name, 0);
+}
+
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+// One loaded page and its window: the script heap with the page's globals, its timers, the
+// objects its object elements made and the event handlers bound to them. load() runs the page
+// in document order: each script (inline or src) and each object element as it comes, then
+// onload. A failing script or object is reported and the page goes on. HtmlDocument and
+// HtmlWindow are its public faces; native functions find it with Page::of(). UI thread only;
+// a loop must be current when it is made.
+
+#include "platform/browser/event_bindings.h"
+#include "platform/browser/fetch.h"
+#include "platform/browser/html_window.h"
+#include "platform/browser/page_outline.h"
+#include "platform/browser/script_heap.h"
+#include "platform/browser/script_timers.h"
+#include "platform/browser/url.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tuvi::browser {
+
+// Where a page's output goes. Texts are UTF-8.
+struct PageHost {
+    std::function<void(const std::string& line)> console_line;
+    std::function<void(const std::string& report)> problem; // "PAGE:LINE: message"
+    std::function<void()> window_close;
+    std::chrono::milliseconds fetch_limit { k_default_fetch_limit };
+};
+
+class Page {
+public:
+    Page(Url url, PageHost host);
+    ~Page();
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
+
+    static Page& of(duk_context* context);
+
+    void load(const PageOutline& outline);
+
+    const Url& url() const { return m_url; }
+    // How reports name the page.
+    const std::string& name() const { return m_name; }
+    HtmlWindow& window() { return m_window; }
+    ScriptHeap& heap() { return m_heap; }
+    ScriptTimers& timers() { return m_timers; }
+    EventBindings& events() { return m_events; }
+    bool running_script() const { return m_script_depth > 0; }
+
+    // execScript's work (html_window.h).
+    void exec_script(std::u16string_view text, std::u16string_view language);
+
+    // Runs a program or calls the function under `nargs` arguments; an error is reported.
+    // Returns the error, if any.
+    std::optional<ScriptError> run(std::string_view source, const std::string& file, int first_line);
+    std::optional<ScriptError> call(int nargs, const std::string& file, int line);
+
+    bool closed() const { return m_closed; }
+    // window.close(): the timers stop and the host hears of it.
+    void close();
+
+    void report(const ScriptError& error);
+    void report(int line, std::string_view message);
+    void console_line(const std::string& line);
+
+    // Pushes what document.getElementById(id) gives: the element's object, or null.
+    void push_element(std::string_view id);
+
+private:
+    void run_script(const ScriptBlock& block);
+    // Creates the element's control and makes it the global and the element of its id.
+    void add_object(const ObjectElement& element);
+    void bind_event_scripts(const std::string& id, com::IDispatch& object);
+    void bind_event_script(const ScriptBlock& block, com::IDispatch& object);
+    void report_unbound_event_scripts();
+    void set_body_onload(const BodyOnload& onload);
+    void run_onload();
+
+    Url m_url;
+    std::string m_name;
+    PageHost m_host;
+    ScriptHeap m_heap { this };
+    EventBindings m_events { *this };
+    ScriptTimers m_timers;
+    HtmlWindow m_window { *this };
+    std::vector<PageElement> m_elements;
+    std::vector<ScriptBlock> m_event_scripts; // not yet bound to their object
+    int m_script_depth { 0 };
+    bool m_closed { false };
+};
+
+}

@@ -1,0 +1,139 @@
+#include "platform/browser/page_outline.h"
+
+#include "platform/browser/ascii_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <gumbo.h>
+#include <memory>
+
+namespace tuvi::browser {
+
+namespace {
+
+using GumboTree = std::unique_ptr<GumboOutput, void (*)(GumboOutput*)>;
+
+std::string attribute(const GumboElement& element, const char* name)
+{
+    const GumboAttribute* found = gumbo_get_attribute(&element.attributes, name);
+    return found ? found->value : std::string();
+}
+
+std::string tag_name(const GumboElement& element)
+{
+    if (element.tag != GUMBO_TAG_UNKNOWN)
+        return gumbo_normalized_tagname(element.tag);
+    // "<my-tag attr>": the name is what follows '<' up to a blank, '/' or '>'.
+    std::string_view text(element.original_tag.data, element.original_tag.length);
+    if (text.starts_with('<'))
+        text.remove_prefix(1);
+    size_t end = text.find_first_of(" \t\r\n/>");
+    return ascii_lower(text.substr(0, end));
+}
+
+// Walks gumbo's tree once, in document order, noting what the browser needs; outline_page's
+// helper, on the caller's thread.
+class Outliner {
+public:
+    PageOutline take() { return std::move(m_outline); }
+
+    void visit(const GumboNode& node)
+    {
+        if (node.type != GUMBO_NODE_ELEMENT)
+            return;
+        const GumboElement& element = node.v.element;
+        note_id(element);
+        switch (element.tag) {
+        case GUMBO_TAG_SCRIPT:
+            m_outline.items.push_back(script(element));
+            return;
+        case GUMBO_TAG_OBJECT:
+            m_outline.items.push_back(object(element));
+            break;
+        case GUMBO_TAG_BODY:
+            if (const GumboAttribute* onload = gumbo_get_attribute(&element.attributes, "onload"))
+                m_outline.items.push_back(BodyOnload { onload->value, static_cast<int>(onload->value_start.line) });
+            break;
+        default:
+            break;
+        }
+        visit_children(element);
+    }
+
+private:
+    void visit_children(const GumboElement& element)
+    {
+        for (unsigned i = 0; i < element.children.length; ++i)
+            visit(*static_cast<const GumboNode*>(element.children.data[i]));
+    }
+
+    void note_id(const GumboElement& element)
+    {
+        std::string id = attribute(element, "id");
+        if (id.empty())
+            return;
+        PageElement noted { id, tag_name(element), {} };
+        for (unsigned i = 0; i < element.attributes.length; ++i) {
+            auto* attr = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+            noted.attributes.emplace_back(attr->name, attr->value);
+        }
+        m_outline.elements.push_back(std::move(noted));
+    }
+
+    static ScriptBlock script(const GumboElement& element)
+    {
+        ScriptBlock block;
+        block.line = static_cast<int>(element.start_pos.line);
+        if (element.children.length > 0) {
+            auto* text = static_cast<const GumboNode*>(element.children.data[0]);
+            block.text = text->v.text.text;
+            block.line = static_cast<int>(text->v.text.start_pos.line);
+        }
+        block.src = attribute(element, "src");
+        block.language = attribute(element, "type");
+        if (block.language.empty())
+            block.language = attribute(element, "language");
+        block.for_id = attribute(element, "for");
+        block.event = attribute(element, "event");
+        return block;
+    }
+
+    static ObjectElement object(const GumboElement& element)
+    {
+        ObjectElement object { attribute(element, "id"), attribute(element, "classid"),
+            static_cast<int>(element.start_pos.line), {} };
+        for (unsigned i = 0; i < element.children.length; ++i) {
+            auto* child = static_cast<const GumboNode*>(element.children.data[i]);
+            if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_PARAM)
+                object.params.push_back({ attribute(child->v.element, "name"), attribute(child->v.element, "value") });
+        }
+        return object;
+    }
+
+    PageOutline m_outline;
+};
+
+}
+
+PageOutline outline_page(std::string_view utf8_html)
+{
+    GumboTree tree(gumbo_parse_with_options(&kGumboDefaultOptions, utf8_html.data(), utf8_html.size()),
+        [](GumboOutput* output) { gumbo_destroy_output(&kGumboDefaultOptions, output); });
+    Outliner outliner;
+    outliner.visit(*tree->root);
+    return outliner.take();
+}
+
+bool is_javascript(std::string_view language)
+{
+    static constexpr std::array<std::string_view, 6> k_names { "", "javascript", "jscript", "text/javascript",
+        "application/javascript", "text/jscript" };
+    std::string name = ascii_lower(language);
+    // "JavaScript1.2" and friends name a version of the same language.
+    if (name.starts_with("javascript"))
+        return true;
+    return std::find(k_names.begin(), k_names.end(), name) != k_names.end();
+}
+
+}

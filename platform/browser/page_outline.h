@@ -1,0 +1,63 @@
+#pragma once
+
+// What the browser needs of a parsed page, in document order: the scripts to run (inline or
+// src, and the event scripts bound with for/event), the object elements to create with their
+// params, the body's onload attribute, and every element that has an id (for getElementById).
+// Lines count from 1 in the page's source; an inline script's line is where its text begins.
+// Texts are UTF-8; attribute names are lower case, values are unescaped.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace tuvi::browser {
+
+struct ScriptBlock {
+    std::string text;
+    int line { 1 };
+    std::string src;
+    // The type attribute, else the language attribute; empty when the page gives neither.
+    std::string language;
+    // <script for="ID" event="Name(a, b)">: the object and the event the text handles.
+    std::string for_id;
+    std::string event;
+};
+
+struct ObjectParam {
+    std::string name;
+    std::string value;
+};
+
+struct ObjectElement {
+    std::string id;
+    std::string class_id; // the classid attribute as written ("clsid:{...}")
+    int line { 1 };
+    std::vector<ObjectParam> params;
+};
+
+struct BodyOnload {
+    std::string text;
+    int line { 1 };
+};
+
+struct PageElement {
+    std::string id;
+    std::string tag; // lower case
+    std::vector<std::pair<std::string, std::string>> attributes;
+};
+
+using PageItem = std::variant<ScriptBlock, ObjectElement, BodyOnload>;
+
+struct PageOutline {
+    std::vector<PageItem> items;
+    std::vector<PageElement> elements;
+};
+
+PageOutline outline_page(std::string_view utf8_html);
+
+// Whether a script's type or language attribute names JavaScript (an empty one does).
+bool is_javascript(std::string_view language);
+
+}

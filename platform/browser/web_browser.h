@@ -1,0 +1,58 @@
+#pragma once
+
+// The hosted web browser: a control that shows one page at a time (the player control keeps
+// one as WPlayer; the host shows the lecture page in one). Navigate loads a page, runs its
+// scripts and creates its objects; Document is the loaded page, whose window runs a control's
+// script statements. It has no drawing of its own: its page's controls draw themselves.
+//
+// What a page says goes to the callbacks: console.log lines (standard output when unset),
+// uncaught script errors and load problems as "PAGE:LINE: message" (standard error when unset),
+// and window.close(). Texts there are UTF-8. UI thread only; a loop must be current.
+
+#include "platform/browser/fetch.h"
+#include "platform/browser/html_document.h"
+#include "platform/ui/control.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tuvi::browser {
+
+struct PageHost;
+
+class WebBrowser : public ui::Control {
+public:
+    explicit WebBrowser(ui::Component* owner = nullptr);
+    ~WebBrowser() override;
+
+    // Loads the page at `url`: a file path (absolute, or relative to the working directory) or a
+    // file://, http:// or https:// URL, each with an optional query that the page sees in
+    // location.search. OnBeforeNavigate2 runs first, with the full URL; then the page is read,
+    // the previous document goes, and the new one runs its scripts and onload before this
+    // returns. Throws tuvi::base::Error when the page cannot be read (the previous document
+    // stays then), or when called from a script of the document it would replace.
+    void Navigate(std::u16string_view url);
+
+    // The loaded page, or null before the first load.
+    HtmlDocument* Document() const { return m_document.get(); }
+
+    // How long an http page or script may take to arrive.
+    std::chrono::milliseconds http_time_limit() const { return m_http_time_limit; }
+    void set_http_time_limit(std::chrono::milliseconds limit) { m_http_time_limit = limit; }
+
+    std::function<void(const std::u16string& url)> on_before_navigate2;
+    std::function<void(const std::string& line)> on_console_message;
+    std::function<void(const std::string& report)> on_script_error;
+    std::function<void()> on_window_close;
+
+private:
+    PageHost page_host();
+
+    std::unique_ptr<HtmlDocument> m_document;
+    std::chrono::milliseconds m_http_time_limit { k_default_fetch_limit };
+};
+
+}

@@ -1,0 +1,120 @@
+#include "platform/com/hresult.h"
+#include "tests/platform/browser/page_folder.h"
+#include "tests/platform/com/temp_registry.h"
+#include "tests/platform/com/test_control_interface.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <dlfcn.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+using namespace tuvi::test;
+using testing::HasSubstr;
+
+namespace {
+
+struct RunResult {
+    int status { -1 };
+    std::string out;
+    std::string err;
+};
+
+// Runs build/bin/tuvi with `arguments` (a shell command tail) and keeps what it prints.
+RunResult run_tuvi(const PageFolder& folder, const std::string& arguments)
+{
+    std::filesystem::path err_file = folder.path() / "stderr.txt";
+    std::string command = std::string(TUVI_BINARY) + " " + arguments + " 2>" + err_file.string();
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        result.out.append(buffer, got);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ostringstream err;
+    err << std::ifstream(err_file).rdbuf();
+    result.err = err.str();
+    return result;
+}
+
+}
+
+TEST(RunVerb, PrintsThePageLinesAndDialogsAndEndsOnWindowClose)
+{
+    PageFolder folder;
+    std::filesystem::path page = folder.write("page.html", R"html(<meta charset="utf-8">
+<script>
+console.log('port', location.search, '재생중');
+console.log(confirm('계속할까요?'), confirm('정말?'));
+alert('첫 줄\n둘째 줄');
+missing();
+</script>
+<script>
+setTimeout(function () { console.log('closing'); window.close(); }, 20);
+setTimeout(function () { console.log('too late'); }, 5000);
+</script>)html");
+
+    RunResult run = run_tuvi(folder, "run " + page.string() + "?InitPort=151 --answer ok --for 30");
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+        "port ?InitPort=151 재생중\n"
+        "dialog: 웹 페이지 메시지 | 계속할까요? | ok\n"
+        "dialog: 웹 페이지 메시지 | 정말? | cancel\n"
+        "true false\n"
+        "dialog: 웹 페이지 메시지 | 첫 줄 둘째 줄 | ok\n"
+        "closing\n");
+    EXPECT_EQ(run.err, page.string() + ":6: ReferenceError: identifier 'missing' undefined\n");
+}
+
+TEST(RunVerb, EndsAfterTheGivenSecondsWhenThePageStaysOpen)
+{
+    PageFolder folder;
+    std::filesystem::path page = folder.write("page.html", "<script>console.log('open'); setInterval(function () {}, 10);</script>");
+
+    RunResult run = run_tuvi(folder, "run file://" + page.string() + " --for 0.2");
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "open\n");
+}
+
+TEST(RunVerb, FailsClearlyWhenThePageCannotBeLoadedOrTheArgumentsAreWrong)
+{
+    PageFolder folder;
+    RunResult missing = run_tuvi(folder, "run " + (folder.path() / "none.html").string());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_THAT(missing.err, HasSubstr("tuvi run: The page " + (folder.path() / "none.html").string() + " cannot be read"));
+
+    for (const char* arguments : { "run", "run a.html b.html", "run a.html --for soon", "run a.html --for -1", "run --answer" }) {
+        RunResult wrong = run_tuvi(folder, arguments);
+        EXPECT_EQ(wrong.status, 2) << arguments;
+        EXPECT_THAT(wrong.err, HasSubstr("usage: tuvi run PAGE")) << arguments;
+    }
+}
+
+TEST(RunVerb, RunsAPageWithARegisteredControlAndItsEvents)
+{
+    // The registry variable is inherited by the tuvi process.
+    TempRegistry::use();
+    void* library = dlopen(TUVI_TEST_CONTROL_LIBRARY, RTLD_NOW);
+    ASSERT_TRUE(library) << dlerror();
+    auto register_server = reinterpret_cast<tuvi::com::HRESULT (*)()>(dlsym(library, "DllRegisterServer"));
+    ASSERT_EQ(register_server(), tuvi::com::S_OK);
+    PageFolder folder;
+    std::filesystem::path page = folder.write("lecture.html",
+        "<object id=\"Player\" classid=\"clsid:" + CLSID_TestControl.to_string()
+            + "\"><param name=\"Title\" value=\"강의\"></object>\n"
+              "<script for=\"Player\" event=\"Asked(q, a)\">console.log('asked', q, a);</script>\n"
+              "<script>Player.Ask(Player.Title, 'ok'); window.close();</script>\n");
+
+    RunResult run = run_tuvi(folder, "run " + page.string());
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "asked 강의 ok\n");
+    EXPECT_EQ(run.err, "");
+}
