@@ -1,0 +1,64 @@
+#pragma once
+
+// TTuviPlayerEventSenderImpl: the event-sender control as a container and its page see it. It
+// owns the form TTuviPlayerEventSender and forwards every member to it: the standard form
+// surface, EnabledTimer, TimerInterval, SendEvent and PlayerPort. It raises the standard form
+// events and OnTimer to every connected sink, asks and tells its property-change sinks around
+// each persisted write, loads EnabledTimer, TimerInterval and PlayerPort from a property bag in
+// that order, and declares itself safe for scripting and for initialisation. Made by the
+// library's class factory (or directly in tests) on the UI thread, which must have a current
+// loop; every call and event stays on that thread.
+
+#include "TuviEventSender/TuviPlayerEventSender.h"
+#include "TuviEventSender/sender_identities.h"
+#include "common/form_events.h"
+#include "common/form_surface.h"
+#include "platform/com/connection_point.h"
+#include "platform/com/error_info.h"
+#include "platform/com/event_source.h"
+#include "platform/com/member_table.h"
+#include "platform/com/object.h"
+#include "platform/com/object_safety.h"
+#include "platform/com/property_bag.h"
+#include "platform/com/property_notify.h"
+#include "platform/com/registration.h"
+
+#include <vector>
+
+namespace tuvi::sender {
+
+class TTuviPlayerEventSenderImpl final
+    : public com::Object<com::Dispatch<TTuviPlayerEventSenderImpl, ITuviPlayerEventSender>,
+          com::ConnectionPointContainer, com::PersistPropertyBag, com::ObjectSafety<ITuviPlayerEventSender>,
+          com::SupportErrorInfo<ITuviPlayerEventSender>, com::ProvideClassInfo>,
+      public common::FormSurface {
+public:
+    TTuviPlayerEventSenderImpl();
+
+    static const com::MemberTable<TTuviPlayerEventSenderImpl>& members();
+    static const com::InterfaceInfo& event_interface();
+    static com::ClassRegistration registration();
+
+    HRESULT get_EnabledTimer(int32_t* value) override;
+    HRESULT put_EnabledTimer(int32_t value) override;
+    HRESULT get_TimerInterval(int32_t* value) override;
+    HRESULT put_TimerInterval(int32_t value) override;
+    HRESULT SendEvent(const std::u16string& param1, const std::u16string& param2) override;
+    HRESULT get_PlayerPort(int32_t* value) override;
+    HRESULT put_PlayerPort(int32_t value) override;
+
+protected:
+    ui::Form& surface_form() override { return m_form; }
+    com::PropertyNotifier& property_sinks() override { return m_sinks; }
+    std::vector<com::IConnectionPoint*> connection_points() override;
+    const com::PropertyMap& property_map() const override;
+    const com::ClassInfo& class_info() const override;
+
+private:
+    TTuviPlayerEventSender m_form;
+    com::PropertyNotifier m_sinks { *unknown() };
+    com::EventSource m_events { *unknown(), event_interface() };
+    common::FormEventLink m_form_events { m_form, m_events };
+};
+
+}

@@ -1,0 +1,16 @@
+// The four exported entry points of TuviPlayerEventSenderProj.so, serving its one class.
+
+#include "TuviEventSender/TuviPlayerEventSenderImpl.h"
+#include "platform/com/server.h"
+
+namespace {
+
+tuvi::com::Server& server()
+{
+    static tuvi::com::Server instance({ tuvi::sender::TTuviPlayerEventSenderImpl::registration() });
+    return instance;
+}
+
+}
+
+TUVI_COM_SERVER_EXPORTS(server())
