@@ -1,0 +1,169 @@
+#include "TuviNewBookmark/bookmark_control_impl.h"
+
+#include "common/property_write.h"
+#include "platform/base/text.h"
+#include "platform/com/class_factory.h"
+#include "platform/com/guard.h"
+
+namespace tuvi::bookmark {
+
+using namespace tuvi::com;
+
+namespace {
+
+const ErrorSource& error_source()
+{
+    static const ErrorSource source { CLSID_TuviBookmarkControl.to_u16string(), IID_ITuviBookmarkControl };
+    return source;
+}
+
+template <class Body>
+HRESULT guard(Body&& body)
+{
+    return guarded(error_source(), std::forward<Body>(body));
+}
+
+}
+
+const MemberTable<TTuviBookmarkControlImpl>& TTuviBookmarkControlImpl::members()
+{
+    using Impl = TTuviBookmarkControlImpl;
+    static const MemberTable<Impl> table = [] {
+        MemberTable<Impl> t("ITuviBookmarkControl", IID_ITuviBookmarkControl);
+        t.set_error_source(error_source().source);
+        common::FormSurface::add_members(t);
+        t.property("Time", dispid::Time, &Impl::get_Time, &Impl::put_Time);
+        t.property("BMFile", dispid::BMFile, &Impl::get_BMFile, &Impl::put_BMFile);
+        t.property("MediaID", dispid::MediaID, &Impl::get_MediaID, &Impl::put_MediaID);
+        t.property("TBMDir", dispid::TBMDir, &Impl::get_TBMDir, &Impl::put_TBMDir);
+        t.property("BookmarkCount", dispid::BookmarkCount, &Impl::get_BookmarkCount, &Impl::put_BookmarkCount);
+        t.method("BookMark", dispid::BookMark, &Impl::BookMark, { "FileName", "Time" });
+        t.method("SaveBookMark", dispid::SaveBookMark, &Impl::SaveBookMark);
+        t.method("Scrolling", dispid::Scrolling, &Impl::Scrolling, { "Param1" });
+        t.method("LoadBookMark", dispid::LoadBookMark, &Impl::LoadBookMark);
+        return t;
+    }();
+    return table;
+}
+
+const InterfaceInfo& TTuviBookmarkControlImpl::event_interface()
+{
+    static const InterfaceInfo info = [] {
+        InterfaceInfo events { u"ITuviBookmarkControlEvents", DIID_ITuviBookmarkControlEvents, common::form_events() };
+        events.members.push_back(describe_method<>("OnSelect", dispid::OnSelect));
+        return events;
+    }();
+    return info;
+}
+
+ClassRegistration TTuviBookmarkControlImpl::registration()
+{
+    ClassRegistration entry;
+    entry.clsid = CLSID_TuviBookmarkControl;
+    entry.prog_id = k_bookmark_prog_id;
+    entry.help_string = "TuviBookmarkControl Control";
+    entry.threading_model = "Apartment";
+    entry.type_library = TypeLibrary { LIBID_TuviBookmark, "1.0", "TuviBookmark Library" };
+    // Recompose on resize, can't link inside, inside-out, activate when visible, set client site
+    // first: what a form-based control asks of its container.
+    entry.misc_status = 131473;
+    entry.toolbox_bitmap = 1;
+    entry.verbs = { ObjectVerb { "Properties", 0, 2 } };
+    entry.create = creator<TTuviBookmarkControlImpl>();
+    return entry;
+}
+
+TTuviBookmarkControlImpl::TTuviBookmarkControlImpl()
+{
+    m_form.on_select = [this] { m_events.raise(dispid::OnSelect); };
+}
+
+HRESULT TTuviBookmarkControlImpl::get_Time(int32_t* value)
+{
+    *value = m_form.Time();
+    return S_OK;
+}
+
+HRESULT TTuviBookmarkControlImpl::put_Time(int32_t) { return S_OK; }
+
+HRESULT TTuviBookmarkControlImpl::get_BMFile(std::u16string* value)
+{
+    return guard([&] { *value = base::ansi_to_utf16(m_form.BMFile()); });
+}
+
+HRESULT TTuviBookmarkControlImpl::put_BMFile(const std::u16string& value)
+{
+    return guard([&] {
+        return common::write_property(m_sinks, dispid::BMFile, [&] { m_form.set_BMFile(base::utf16_to_ansi(value)); });
+    });
+}
+
+HRESULT TTuviBookmarkControlImpl::get_MediaID(std::u16string* value)
+{
+    return guard([&] { *value = base::ansi_to_utf16(m_form.MediaID()); });
+}
+
+HRESULT TTuviBookmarkControlImpl::put_MediaID(const std::u16string& value)
+{
+    return guard([&] {
+        return common::write_property(m_sinks, dispid::MediaID, [&] { m_form.set_MediaID(base::utf16_to_ansi(value)); });
+    });
+}
+
+HRESULT TTuviBookmarkControlImpl::get_TBMDir(std::u16string* value)
+{
+    return guard([&] { *value = base::ansi_to_utf16(m_form.TBMDir()); });
+}
+
+HRESULT TTuviBookmarkControlImpl::put_TBMDir(const std::u16string& value)
+{
+    return guard([&] {
+        return common::write_property(m_sinks, dispid::TBMDir, [&] { m_form.set_TBMDir(base::utf16_to_ansi(value)); });
+    });
+}
+
+HRESULT TTuviBookmarkControlImpl::get_BookmarkCount(int32_t* value)
+{
+    *value = m_form.BookmarkCount();
+    return S_OK;
+}
+
+HRESULT TTuviBookmarkControlImpl::put_BookmarkCount(int32_t) { return S_OK; }
+
+HRESULT TTuviBookmarkControlImpl::BookMark(const std::u16string& FileName, int32_t Time)
+{
+    return guard([&] { m_form.BookMark(base::utf16_to_ansi(FileName), Time); });
+}
+
+HRESULT TTuviBookmarkControlImpl::SaveBookMark()
+{
+    return guard([&] { m_form.SaveBookMark(); });
+}
+
+HRESULT TTuviBookmarkControlImpl::Scrolling(int32_t Param1)
+{
+    return guard([&] { m_form.Scrolling(Param1); });
+}
+
+HRESULT TTuviBookmarkControlImpl::LoadBookMark()
+{
+    return guard([&] { m_form.LoadBookMark(); });
+}
+
+std::vector<IConnectionPoint*> TTuviBookmarkControlImpl::connection_points() { return { &m_events, &m_sinks }; }
+
+const PropertyMap& TTuviBookmarkControlImpl::property_map() const
+{
+    static const PropertyMap map { { u"Time", dispid::Time }, { u"BMFile", dispid::BMFile },
+        { u"MediaID", dispid::MediaID }, { u"TBMDir", dispid::TBMDir }, { u"BookmarkCount", dispid::BookmarkCount } };
+    return map;
+}
+
+const ClassInfo& TTuviBookmarkControlImpl::class_info() const
+{
+    static const ClassInfo info { u"TuviBookmarkControl", CLSID_TuviBookmarkControl, &members().info(),
+        &event_interface() };
+    return info;
+}
+
+}
