@@ -1,5 +1,6 @@
 #include "TuviEventSender/TuviPlayerEventSenderImpl.h"
 
+#include "common/control_registration.h"
 #include "common/property_write.h"
 #include "platform/base/text.h"
 #include "platform/com/class_factory.h"
@@ -47,29 +48,16 @@ const MemberTable<TTuviPlayerEventSenderImpl>& TTuviPlayerEventSenderImpl::membe
 
 const InterfaceInfo& TTuviPlayerEventSenderImpl::event_interface()
 {
-    static const InterfaceInfo info = [] {
-        InterfaceInfo events { u"ITuviPlayerEventSenderEvents", DIID_ITuviPlayerEventSenderEvents,
-            common::form_events() };
-        events.members.push_back(describe_method<>("OnTimer", dispid::OnTimer));
-        return events;
-    }();
+    static const InterfaceInfo info = common::form_event_interface(u"ITuviPlayerEventSenderEvents",
+        DIID_ITuviPlayerEventSenderEvents, { describe_method<>("OnTimer", dispid::OnTimer) });
     return info;
 }
 
 ClassRegistration TTuviPlayerEventSenderImpl::registration()
 {
-    ClassRegistration entry;
-    entry.clsid = CLSID_TuviPlayerEventSender;
-    entry.prog_id = k_prog_id;
-    entry.help_string = "TuviPlayerEventSender Control";
-    entry.type_library = TypeLibrary { LIBID_TuviPlayerEventSenderProj, "1.0", "TuviPlayerEventSender" };
-    // Recompose on resize, can't link inside, inside-out, activate when visible, set client site
-    // first: what every control of this system declares.
-    entry.misc_status = 131473;
-    entry.toolbox_bitmap = 1;
-    entry.verbs = { ObjectVerb { "Properties", 0, 2 } };
-    entry.create = creator<TTuviPlayerEventSenderImpl>();
-    return entry;
+    return common::control_registration(CLSID_TuviPlayerEventSender, k_prog_id, "TuviPlayerEventSender Control",
+        TypeLibrary { LIBID_TuviPlayerEventSenderProj, "1.0", "TuviPlayerEventSender" },
+        creator<TTuviPlayerEventSenderImpl>());
 }
 
 HRESULT TTuviPlayerEventSenderImpl::get_EnabledTimer(int32_t* value)

@@ -1,5 +1,6 @@
 #include "TuviNewBookmark/bookmark_control_impl.h"
 
+#include "common/control_registration.h"
 #include "common/property_write.h"
 #include "platform/base/text.h"
 #include "platform/com/class_factory.h"
@@ -48,29 +49,15 @@ const MemberTable<TTuviBookmarkControlImpl>& TTuviBookmarkControlImpl::members()
 
 const InterfaceInfo& TTuviBookmarkControlImpl::event_interface()
 {
-    static const InterfaceInfo info = [] {
-        InterfaceInfo events { u"ITuviBookmarkControlEvents", DIID_ITuviBookmarkControlEvents, common::form_events() };
-        events.members.push_back(describe_method<>("OnSelect", dispid::OnSelect));
-        return events;
-    }();
+    static const InterfaceInfo info = common::form_event_interface(u"ITuviBookmarkControlEvents",
+        DIID_ITuviBookmarkControlEvents, { describe_method<>("OnSelect", dispid::OnSelect) });
     return info;
 }
 
 ClassRegistration TTuviBookmarkControlImpl::registration()
 {
-    ClassRegistration entry;
-    entry.clsid = CLSID_TuviBookmarkControl;
-    entry.prog_id = k_bookmark_prog_id;
-    entry.help_string = "TuviBookmarkControl Control";
-    entry.threading_model = "Apartment";
-    entry.type_library = TypeLibrary { LIBID_TuviBookmark, "1.0", "TuviBookmark Library" };
-    // Recompose on resize, can't link inside, inside-out, activate when visible, set client site
-    // first: what a form-based control asks of its container.
-    entry.misc_status = 131473;
-    entry.toolbox_bitmap = 1;
-    entry.verbs = { ObjectVerb { "Properties", 0, 2 } };
-    entry.create = creator<TTuviBookmarkControlImpl>();
-    return entry;
+    return common::control_registration(CLSID_TuviBookmarkControl, k_bookmark_prog_id, "TuviBookmarkControl Control",
+        TypeLibrary { LIBID_TuviBookmark, "1.0", "TuviBookmark Library" }, creator<TTuviBookmarkControlImpl>());
 }
 
 TTuviBookmarkControlImpl::TTuviBookmarkControlImpl()

@@ -33,6 +33,15 @@ std::vector<com::MemberInfo> form_events()
     };
 }
 
+com::InterfaceInfo form_event_interface(std::u16string name, const com::Guid& iid,
+    std::vector<com::MemberInfo> own_events)
+{
+    com::InterfaceInfo info { std::move(name), iid, form_events() };
+    for (auto& event : own_events)
+        info.members.push_back(std::move(event));
+    return info;
+}
+
 FormEventLink::FormEventLink(ui::Form& form, com::EventSource& events)
     : m_form(form)
 {

@@ -22,6 +22,10 @@ inline constexpr com::DISPID k_on_key_press = 10;
 // The standard events in declaration order, to start an event interface's description with.
 std::vector<com::MemberInfo> form_events();
 
+// A control's event interface: the standard events, then the control's own.
+com::InterfaceInfo form_event_interface(std::u16string name, const com::Guid& iid,
+    std::vector<com::MemberInfo> own_events);
+
 // While it lives, the form's activate, click, create, double-click, destroy, deactivate,
 // key-press and paint notifications raise events 1 to 15 on `events`. A control declares it after
 // its form and event source, so it goes first: a control being destroyed raises nothing to its

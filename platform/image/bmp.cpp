@@ -2,7 +2,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/format.h"
-#include "platform/image/file_bytes.h"
+#include "platform/base/file_bytes.h"
 
 
 namespace tuvi::image {
@@ -175,12 +175,12 @@ Bitmap decode_bmp(std::span<const uint8_t> bytes)
 
 void write_bmp(const std::filesystem::path& file, const Bitmap& bitmap)
 {
-    write_file_bytes(file, encode_bmp(bitmap));
+    base::write_file_bytes(file, encode_bmp(bitmap));
 }
 
 Bitmap read_bmp(const std::filesystem::path& file)
 {
-    return decode(read_file_bytes(file), "BMP file " + path_for_message(file));
+    return decode(base::read_file_bytes(file), "BMP file " + base::path_for_message(file));
 }
 
 }

@@ -1,6 +1,6 @@
 #include "platform/base/error.h"
 #include "platform/base/format.h"
-#include "platform/image/file_bytes.h"
+#include "platform/base/file_bytes.h"
 #include "platform/image/jpeg.h"
 #include "platform/image/jpeg_errors.h"
 
@@ -84,7 +84,7 @@ Bitmap decode_jpeg(std::span<const uint8_t> bytes)
 
 Bitmap read_jpeg(const std::filesystem::path& file)
 {
-    return decode(read_file_bytes(file), "JPEG file " + path_for_message(file));
+    return decode(base::read_file_bytes(file), "JPEG file " + base::path_for_message(file));
 }
 
 }

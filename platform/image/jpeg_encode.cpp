@@ -1,6 +1,6 @@
 #include "platform/base/error.h"
 #include "platform/base/format.h"
-#include "platform/image/file_bytes.h"
+#include "platform/base/file_bytes.h"
 #include "platform/image/jpeg.h"
 #include "platform/image/jpeg_errors.h"
 
@@ -69,7 +69,7 @@ std::vector<uint8_t> encode_jpeg(const Bitmap& bitmap)
 
 void write_jpeg(const std::filesystem::path& file, const Bitmap& bitmap)
 {
-    write_file_bytes(file, encode(bitmap, "JPEG file " + path_for_message(file)));
+    base::write_file_bytes(file, encode(bitmap, "JPEG file " + base::path_for_message(file)));
 }
 
 }

@@ -2,7 +2,7 @@
 
 #include "platform/base/error.h"
 #include "platform/image/bmp.h"
-#include "platform/image/file_bytes.h"
+#include "platform/base/file_bytes.h"
 #include "platform/image/jpeg.h"
 
 #include <cstdint>
@@ -30,11 +30,11 @@ image::Bitmap decode_picture(const std::vector<uint8_t>& bytes)
 
 void Image::load_picture(const std::filesystem::path& file)
 {
-    std::vector<uint8_t> bytes = image::read_file_bytes(file);
+    std::vector<uint8_t> bytes = base::read_file_bytes(file);
     try {
         m_picture = decode_picture(bytes);
     } catch (const base::Error& error) {
-        throw base::Error(image::path_for_message(file) + ": " + error.message());
+        throw base::Error(base::path_for_message(file) + ": " + error.message());
     }
 }
 

@@ -4,6 +4,7 @@
 // of an exact size, whole-file reads and the control's tiles in strip order.
 
 #include "TuviNewBookmark/TuviBookmarkUnit.h"
+#include "tests/support/temp_folder.h"
 #include "TuviNewBookmark/bookmark_tile.h"
 #include "platform/image/bitmap.h"
 #include "platform/image/jpeg.h"
@@ -23,31 +24,6 @@
 namespace tuvi::test {
 
 using Bytes = std::vector<uint8_t>;
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tuvi-bookmark-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary folder from " + pattern);
-        m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 inline Bytes read_bytes(const std::filesystem::path& file)
 {

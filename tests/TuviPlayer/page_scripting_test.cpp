@@ -5,7 +5,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/text.h"
-#include "tests/platform/browser/page_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>
 
@@ -114,7 +114,7 @@ TEST_F(PageScripting, EachConnectionInitialisesThePageForItsBackEnd)
 
 TEST_F(PageScripting, ThePageIsLoadedWithTheEventPortAndRunsTheStatements)
 {
-    PageFolder folder;
+    TempFolder folder;
     std::string page = folder.write("player.html",
                                  "<script>var played = 0; var WMPPlayer = { Play: function () { played++; } };"
                                  "console.log('loaded ' + location.search);</script>")

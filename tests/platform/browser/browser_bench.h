@@ -7,7 +7,7 @@
 #include "platform/base/text.h"
 #include "platform/browser/web_browser.h"
 #include "platform/loop/loop.h"
-#include "tests/platform/browser/page_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <filesystem>
 #include <string>
@@ -18,7 +18,7 @@ namespace tuvi::test {
 struct BrowserBench {
     loop::ManualClock clock;
     loop::Loop loop { clock };
-    PageFolder folder;
+    TempFolder folder;
     browser::WebBrowser browser;
     std::vector<std::string> console;
     std::vector<std::string> problems;

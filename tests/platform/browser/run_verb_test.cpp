@@ -1,5 +1,5 @@
 #include "platform/com/hresult.h"
-#include "tests/platform/browser/page_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/platform/com/temp_registry.h"
 #include "tests/platform/com/test_control_interface.h"
 
@@ -24,7 +24,7 @@ struct RunResult {
 };
 
 // Runs build/bin/tuvi with `arguments` (a shell command tail) and keeps what it prints.
-RunResult run_tuvi(const PageFolder& folder, const std::string& arguments)
+RunResult run_tuvi(const TempFolder& folder, const std::string& arguments)
 {
     std::filesystem::path err_file = folder.path() / "stderr.txt";
     std::string command = std::string(TUVI_BINARY) + " " + arguments + " 2>" + err_file.string();
@@ -46,7 +46,7 @@ RunResult run_tuvi(const PageFolder& folder, const std::string& arguments)
 
 TEST(RunVerb, PrintsThePageLinesAndDialogsAndEndsOnWindowClose)
 {
-    PageFolder folder;
+    TempFolder folder;
     std::filesystem::path page = folder.write("page.html", R"html(<meta charset="utf-8">
 <script>
 console.log('port', location.search, '재생중');
@@ -74,7 +74,7 @@ setTimeout(function () { console.log('too late'); }, 5000);
 
 TEST(RunVerb, EndsAfterTheGivenSecondsWhenThePageStaysOpen)
 {
-    PageFolder folder;
+    TempFolder folder;
     std::filesystem::path page = folder.write("page.html", "<script>console.log('open'); setInterval(function () {}, 10);</script>");
 
     RunResult run = run_tuvi(folder, "run file://" + page.string() + " --for 0.2");
@@ -85,7 +85,7 @@ TEST(RunVerb, EndsAfterTheGivenSecondsWhenThePageStaysOpen)
 
 TEST(RunVerb, FailsClearlyWhenThePageCannotBeLoadedOrTheArgumentsAreWrong)
 {
-    PageFolder folder;
+    TempFolder folder;
     RunResult missing = run_tuvi(folder, "run " + (folder.path() / "none.html").string());
     EXPECT_EQ(missing.status, 1);
     EXPECT_THAT(missing.err, HasSubstr("tuvi run: The page " + (folder.path() / "none.html").string() + " cannot be read"));
@@ -105,7 +105,7 @@ TEST(RunVerb, RunsAPageWithARegisteredControlAndItsEvents)
     ASSERT_TRUE(library) << dlerror();
     auto register_server = reinterpret_cast<tuvi::com::HRESULT (*)()>(dlsym(library, "DllRegisterServer"));
     ASSERT_EQ(register_server(), tuvi::com::S_OK);
-    PageFolder folder;
+    TempFolder folder;
     std::filesystem::path page = folder.write("lecture.html",
         "<object id=\"Player\" classid=\"clsid:" + CLSID_TestControl.to_string()
             + "\"><param name=\"Title\" value=\"강의\"></object>\n"

@@ -2,11 +2,13 @@
 
 #include "platform/base/error.h"
 #include "tests/platform/image/pictures.h"
-#include "tests/platform/image/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+using tuvi::test::TempFolder;
 
 using namespace tuvi::image;
 using testing::HasSubstr;

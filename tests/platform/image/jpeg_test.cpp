@@ -3,7 +3,7 @@
 #include "platform/base/error.h"
 #include "platform/image/bmp.h"
 #include "tests/platform/image/pictures.h"
-#include "tests/platform/image/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +11,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+
+using tuvi::test::TempFolder;
 
 using namespace tuvi::image;
 using testing::HasSubstr;

@@ -1,12 +1,14 @@
 #include "platform/registry/registry.h"
 
-#include "tests/platform/registry/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+using tuvi::test::TempFolder;
 
 using tuvi::registry::Hive;
 using tuvi::registry::Registry;

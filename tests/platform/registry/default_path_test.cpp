@@ -1,11 +1,13 @@
 #include "platform/registry/registry.h"
 
-#include "tests/platform/registry/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+
+using tuvi::test::TempFolder;
 
 using tuvi::registry::Hive;
 using tuvi::registry::Registry;

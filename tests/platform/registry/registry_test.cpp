@@ -1,12 +1,14 @@
 #include "platform/registry/registry.h"
 
 #include "platform/base/error.h"
-#include "tests/platform/registry/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+using tuvi::test::TempFolder;
 
 using namespace tuvi::registry;
 using testing::ElementsAre;

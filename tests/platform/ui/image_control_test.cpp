@@ -2,7 +2,7 @@
 
 #include "platform/base/error.h"
 #include "platform/image/bmp.h"
-#include "platform/image/file_bytes.h"
+#include "platform/base/file_bytes.h"
 #include "platform/image/jpeg.h"
 
 #include <gtest/gtest.h>
@@ -78,9 +78,9 @@ TEST_F(ImageControlFiles, LoadsBmpAndJpegByTheirContent)
 TEST_F(ImageControlFiles, UnreadablePicturesAreErrorsNamingTheFileAndKeepTheOldPicture)
 {
     const uint8_t text[] = { 'h', 'e', 'l', 'l', 'o' };
-    tuvi::image::write_file_bytes(folder / "note.jpg", text);
+    tuvi::base::write_file_bytes(folder / "note.jpg", text);
     const uint8_t broken_jpeg[] = { 0xFF, 0xD8, 0xFF, 0xE0, 0x00 };
-    tuvi::image::write_file_bytes(folder / "broken.jpg", broken_jpeg);
+    tuvi::base::write_file_bytes(folder / "broken.jpg", broken_jpeg);
 
     Image image;
     image.set_picture(two_colours());

@@ -1,4 +1,4 @@
-#include "platform/image/file_bytes.h"
+#include "platform/base/file_bytes.h"
 
 #include "platform/base/error.h"
 #include "platform/base/text.h"
@@ -7,9 +7,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <string>
 #include <unistd.h>
 
-namespace tuvi::image {
+namespace tuvi::base {
 
 namespace {
 
@@ -43,14 +44,42 @@ private:
 
 [[noreturn]] void fail(const char* action, const std::filesystem::path& file)
 {
-    throw base::Error(std::string(action) + " " + path_for_message(file) + ": " + std::strerror(errno));
+    throw Error(std::string(action) + " " + path_for_message(file) + ": " + std::strerror(errno));
+}
+
+void write_all(FileDescriptor& fd, std::span<const uint8_t> bytes, const std::filesystem::path& file)
+{
+    while (!bytes.empty()) {
+        ssize_t count = ::write(fd.get(), bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            errno = count == 0 ? EIO : errno;
+            fail("cannot write", file);
+        }
+        bytes = bytes.subspan(static_cast<size_t>(count));
+    }
+}
+
+// A new, empty file beside `file` that no one else has; its path goes to `sibling`.
+FileDescriptor create_sibling(const std::filesystem::path& file, std::filesystem::path& sibling)
+{
+    static unsigned s_serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        sibling = file;
+        sibling += ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(++s_serial);
+        int fd = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return FileDescriptor(fd);
+    }
+    return FileDescriptor(-1);
 }
 
 }
 
 std::string path_for_message(const std::filesystem::path& file)
 {
-    return base::utf8_to_ansi(file.string());
+    return utf8_to_ansi(file.string());
 }
 
 std::vector<uint8_t> read_file_bytes(const std::filesystem::path& file)
@@ -81,16 +110,27 @@ void write_file_bytes(const std::filesystem::path& file, std::span<const uint8_t
     FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (fd.get() < 0)
         fail("cannot create", file);
-    while (!bytes.empty()) {
-        ssize_t count = ::write(fd.get(), bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            fail("cannot write", file);
-        bytes = bytes.subspan(static_cast<size_t>(count));
-    }
+    write_all(fd, bytes, file);
     if (fd.close() != 0)
         fail("cannot write", file);
+}
+
+void replace_file_bytes(const std::filesystem::path& file, std::span<const uint8_t> bytes)
+{
+    std::filesystem::path sibling;
+    FileDescriptor fd = create_sibling(file, sibling);
+    if (fd.get() < 0)
+        fail("cannot write", file);
+    try {
+        write_all(fd, bytes, file);
+        // The bytes must be on the disk before the name moves to them, or a crash could leave the
+        // name on an empty file.
+        if (::fsync(fd.get()) != 0 || fd.close() != 0 || ::rename(sibling.c_str(), file.c_str()) != 0)
+            fail("cannot write", file);
+    } catch (...) {
+        ::unlink(sibling.c_str());
+        throw;
+    }
 }
 
 }
