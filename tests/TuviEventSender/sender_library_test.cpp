@@ -7,6 +7,7 @@
 #include "platform/registry/registry.h"
 #include "tests/TuviEventSender/sender_test_loop.h"
 #include "tests/platform/com/temp_registry.h"
+#include "tests/support/control_library.h"
 
 #include <dlfcn.h>
 
@@ -25,28 +26,11 @@ namespace {
 const std::string k_class_key = "CLSID\\" + sender::CLSID_TuviPlayerEventSender.to_string();
 const std::string k_library_key = "TypeLib\\" + sender::LIBID_TuviPlayerEventSenderProj.to_string();
 
-// The library's exports, from the one copy of it the process loads.
-struct SenderLibrary {
-    void* handle { dlopen(TUVI_SENDER_LIBRARY, RTLD_NOW) };
-
-    template <class Function>
-    Function find(const char* name) const
-    {
-        return handle ? reinterpret_cast<Function>(dlsym(handle, name)) : nullptr;
-    }
-};
-
-std::optional<std::string> value_of(const std::string& path, const std::string& name = "")
-{
-    std::optional<registry::Key> key = Registry::user().open_key(Hive::classes_root, path);
-    return key ? key->get_string(name) : std::nullopt;
-}
-
 class SenderLibraryTest : public SenderTest {
 protected:
     void SetUp() override { TempRegistry::use(); }
 
-    SenderLibrary m_library;
+    ControlLibrary m_library { TUVI_SENDER_LIBRARY };
 };
 
 }
@@ -62,16 +46,16 @@ TEST_F(SenderLibraryTest, ExportsTheFourEntryPointsAndRegistersTheControl)
 
     ASSERT_EQ(register_server(), S_OK);
     const std::string library = std::filesystem::canonical(TUVI_SENDER_LIBRARY).string();
-    EXPECT_EQ(value_of(k_class_key), "TuviPlayerEventSender Control");
-    EXPECT_EQ(value_of(k_class_key + "\\ProgID"), sender::k_prog_id);
-    EXPECT_EQ(value_of(k_class_key + "\\InprocServer32"), library);
-    EXPECT_EQ(value_of(k_class_key + "\\InprocServer32", "ThreadingModel"), "Apartment");
-    EXPECT_EQ(value_of(k_class_key + "\\TypeLib"), sender::LIBID_TuviPlayerEventSenderProj.to_string());
-    EXPECT_EQ(value_of(k_class_key + "\\MiscStatus\\1"), "131473");
-    EXPECT_EQ(value_of(k_class_key + "\\Verb\\0"), "Properties,0,2");
+    EXPECT_EQ(class_value(k_class_key), "TuviPlayerEventSender Control");
+    EXPECT_EQ(class_value(k_class_key + "\\ProgID"), sender::k_prog_id);
+    EXPECT_EQ(class_value(k_class_key + "\\InprocServer32"), library);
+    EXPECT_EQ(class_value(k_class_key + "\\InprocServer32", "ThreadingModel"), "Apartment");
+    EXPECT_EQ(class_value(k_class_key + "\\TypeLib"), sender::LIBID_TuviPlayerEventSenderProj.to_string());
+    EXPECT_EQ(class_value(k_class_key + "\\MiscStatus\\1"), "131473");
+    EXPECT_EQ(class_value(k_class_key + "\\Verb\\0"), "Properties,0,2");
     EXPECT_TRUE(Registry::user().open_key(Hive::classes_root, k_class_key + "\\Control"));
-    EXPECT_EQ(value_of(std::string(sender::k_prog_id) + "\\CLSID"), sender::CLSID_TuviPlayerEventSender.to_string());
-    EXPECT_EQ(value_of(k_library_key + "\\1.0"), "TuviPlayerEventSender");
+    EXPECT_EQ(class_value(std::string(sender::k_prog_id) + "\\CLSID"), sender::CLSID_TuviPlayerEventSender.to_string());
+    EXPECT_EQ(class_value(k_library_key + "\\1.0"), "TuviPlayerEventSender");
 
     ASSERT_EQ(unregister_server(), S_OK);
     EXPECT_FALSE(Registry::user().open_key(Hive::classes_root, k_class_key));

@@ -6,6 +6,7 @@
 #include "platform/com/error_info.h"
 #include "platform/com/property_bag.h"
 #include "tests/TuviNewBookmark/bookmark_test_support.h"
+#include "tests/support/notify_sink.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,25 +21,6 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 namespace {
-
-// A property-change sink that answers every request with m_answer and records what it hears.
-class NotifySink final : public Object<IPropertyNotifySink> {
-public:
-    HRESULT OnRequestEdit(DISPID id) override
-    {
-        m_requests.push_back(id);
-        return m_answer;
-    }
-    HRESULT OnChanged(DISPID id) override
-    {
-        m_changes.push_back(id);
-        return S_OK;
-    }
-
-    HRESULT m_answer { S_OK };
-    std::vector<DISPID> m_requests;
-    std::vector<DISPID> m_changes;
-};
 
 // An event sink as a script bridge would be: plain IDispatch, calling on_event for each event.
 class EventSink final : public Object<IDispatch> {

@@ -8,6 +8,7 @@
 #include "platform/registry/registry.h"
 #include "tests/TuviNewBookmark/bookmark_test_support.h"
 #include "tests/platform/com/temp_registry.h"
+#include "tests/support/control_library.h"
 
 #include <gtest/gtest.h>
 
@@ -29,49 +30,37 @@ namespace {
 const std::string k_class_key = "CLSID\\" + bookmark::CLSID_TuviBookmarkControl.to_string();
 const std::string k_library_key = "TypeLib\\" + bookmark::LIBID_TuviBookmark.to_string();
 
-std::optional<std::string> value_of(const std::string& path, const std::string& name = "")
-{
-    std::optional<registry::Key> key = Registry::user().open_key(Hive::classes_root, path);
-    return key ? key->get_string(name) : std::nullopt;
-}
-
 class BookmarkLibraryTest : public testing::Test {
 protected:
     void SetUp() override { TempRegistry::use(); }
 
-    template <class Function>
-    Function find(const char* name) const
-    {
-        return m_handle ? reinterpret_cast<Function>(dlsym(m_handle, name)) : nullptr;
-    }
-
     ManualLoop m_loop;
-    void* m_handle { dlopen(TUVI_BOOKMARK_LIBRARY, RTLD_NOW) };
+    ControlLibrary m_library { TUVI_BOOKMARK_LIBRARY };
 };
 
 }
 
 TEST_F(BookmarkLibraryTest, RegistersTheControlAndMakesItByProgId)
 {
-    ASSERT_TRUE(m_handle) << dlerror();
-    auto register_server = find<DllRegisterServerFunction>("DllRegisterServer");
-    auto unregister_server = find<DllUnregisterServerFunction>("DllUnregisterServer");
-    auto can_unload_now = find<DllCanUnloadNowFunction>("DllCanUnloadNow");
+    ASSERT_TRUE(m_library.handle) << dlerror();
+    auto register_server = m_library.find<DllRegisterServerFunction>("DllRegisterServer");
+    auto unregister_server = m_library.find<DllUnregisterServerFunction>("DllUnregisterServer");
+    auto can_unload_now = m_library.find<DllCanUnloadNowFunction>("DllCanUnloadNow");
     ASSERT_TRUE(register_server && unregister_server && can_unload_now);
-    ASSERT_TRUE(find<DllGetClassObjectFunction>("DllGetClassObject"));
+    ASSERT_TRUE(m_library.find<DllGetClassObjectFunction>("DllGetClassObject"));
 
     ASSERT_EQ(register_server(), S_OK);
-    EXPECT_EQ(value_of(k_class_key), "TuviBookmarkControl Control");
-    EXPECT_EQ(value_of(k_class_key + "\\ProgID"), bookmark::k_bookmark_prog_id);
-    EXPECT_EQ(value_of(k_class_key + "\\InprocServer32"), std::filesystem::canonical(TUVI_BOOKMARK_LIBRARY).string());
-    EXPECT_EQ(value_of(k_class_key + "\\InprocServer32", "ThreadingModel"), "Apartment");
-    EXPECT_EQ(value_of(k_class_key + "\\TypeLib"), bookmark::LIBID_TuviBookmark.to_string());
-    EXPECT_EQ(value_of(k_class_key + "\\MiscStatus\\1"), "131473");
-    EXPECT_EQ(value_of(k_class_key + "\\Verb\\0"), "Properties,0,2");
+    EXPECT_EQ(class_value(k_class_key), "TuviBookmarkControl Control");
+    EXPECT_EQ(class_value(k_class_key + "\\ProgID"), bookmark::k_bookmark_prog_id);
+    EXPECT_EQ(class_value(k_class_key + "\\InprocServer32"), std::filesystem::canonical(TUVI_BOOKMARK_LIBRARY).string());
+    EXPECT_EQ(class_value(k_class_key + "\\InprocServer32", "ThreadingModel"), "Apartment");
+    EXPECT_EQ(class_value(k_class_key + "\\TypeLib"), bookmark::LIBID_TuviBookmark.to_string());
+    EXPECT_EQ(class_value(k_class_key + "\\MiscStatus\\1"), "131473");
+    EXPECT_EQ(class_value(k_class_key + "\\Verb\\0"), "Properties,0,2");
     EXPECT_TRUE(Registry::user().open_key(Hive::classes_root, k_class_key + "\\Control"));
-    EXPECT_EQ(value_of(std::string(bookmark::k_bookmark_prog_id) + "\\CLSID"),
+    EXPECT_EQ(class_value(std::string(bookmark::k_bookmark_prog_id) + "\\CLSID"),
         bookmark::CLSID_TuviBookmarkControl.to_string());
-    EXPECT_EQ(value_of(k_library_key + "\\1.0"), "TuviBookmark Library");
+    EXPECT_EQ(class_value(k_library_key + "\\1.0"), "TuviBookmark Library");
 
     {
         ComPtr<IDispatch> control;

@@ -9,6 +9,7 @@
 #include "platform/com/connection_point.h"
 #include "platform/com/event_source.h"
 #include "platform/com/object.h"
+#include "tests/support/notify_sink.h"
 
 #include <vector>
 
@@ -74,24 +75,6 @@ public:
 
     std::vector<com::DISPID> m_events;
     int m_new_key { 0 };
-};
-
-class NotifySink final : public com::Object<com::IPropertyNotifySink> {
-public:
-    com::HRESULT OnRequestEdit(com::DISPID id) override
-    {
-        m_requests.push_back(id);
-        return m_answer;
-    }
-    com::HRESULT OnChanged(com::DISPID id) override
-    {
-        m_changes.push_back(id);
-        return com::S_OK;
-    }
-
-    com::HRESULT m_answer { com::S_OK };
-    std::vector<com::DISPID> m_requests;
-    std::vector<com::DISPID> m_changes;
 };
 
 }

@@ -6,6 +6,7 @@
 #include "platform/com/object.h"
 #include "platform/com/property_notify.h"
 #include "tests/platform/com/test_control_interface.h"
+#include "tests/support/notify_sink.h"
 
 #include <functional>
 #include <string>
@@ -40,25 +41,6 @@ public:
     std::function<void()> on_asked;
     std::u16string m_reply;
     std::vector<std::u16string> m_questions;
-};
-
-// A property-change sink that answers every request with m_answer and records what it hears.
-class NotifySink final : public com::Object<com::IPropertyNotifySink> {
-public:
-    HRESULT OnRequestEdit(DISPID id) override
-    {
-        m_requests.push_back(id);
-        return m_answer;
-    }
-    HRESULT OnChanged(DISPID id) override
-    {
-        m_changes.push_back(id);
-        return com::S_OK;
-    }
-
-    HRESULT m_answer { com::S_OK };
-    std::vector<DISPID> m_requests;
-    std::vector<DISPID> m_changes;
 };
 
 }

@@ -3,12 +3,14 @@
 #include "platform/base/error.h"
 #include "tests/platform/image/pictures.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/error_of.h"
 
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using tuvi::test::TempFolder;
+using tuvi::test::error_of;
 
 using namespace tuvi::image;
 using testing::HasSubstr;
@@ -25,16 +27,6 @@ void put_u16(std::vector<uint8_t>& bytes, size_t at, uint16_t value)
 {
     bytes[at] = static_cast<uint8_t>(value);
     bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-std::string error_of(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const tuvi::base::Error& error) {
-        return error.message();
-    }
-    return "no error";
 }
 
 }

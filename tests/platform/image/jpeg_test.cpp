@@ -4,6 +4,7 @@
 #include "platform/image/bmp.h"
 #include "tests/platform/image/pictures.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/error_of.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,22 +14,13 @@
 #include <jpeglib.h>
 
 using tuvi::test::TempFolder;
+using tuvi::test::error_of;
 
 using namespace tuvi::image;
 using testing::HasSubstr;
 using testing::StartsWith;
 
 namespace {
-
-std::string error_of(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const tuvi::base::Error& error) {
-        return error.message();
-    }
-    return "no error";
-}
 
 // Four flat quadrants of 16 x 16 (whole colour blocks of the default subsampling) and a grey ramp
 // below them, on an odd width and height.

@@ -2,6 +2,7 @@
 
 #include "platform/base/error.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/error_of.h"
 
 #include <fstream>
 #include <gmock/gmock.h>
@@ -9,6 +10,7 @@
 #include <sqlite3.h>
 
 using tuvi::test::TempFolder;
+using tuvi::test::error_of;
 
 using namespace tuvi::registry;
 using testing::ElementsAre;
@@ -21,16 +23,6 @@ protected:
     TempFolder m_folder;
     std::filesystem::path m_file = m_folder / "nested/folders/registry.db";
 };
-
-std::string error_of(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const tuvi::base::Error& error) {
-        return error.message();
-    }
-    return "no error";
-}
 
 }
 
