@@ -6,6 +6,7 @@
 // Default and Cancel are plain state: they mark the dialog's default and cancel buttons for
 // whoever draws the dialog or answers it from the keyboard. UI thread only.
 
+#include "platform/image/bitmap.h"
 #include "platform/ui/control.h"
 #include "platform/ui/modal_result.h"
 
@@ -32,6 +33,11 @@ public:
     void set_cancel(bool cancel) { m_cancel = cancel; }
 
     void click() override;
+    void draw(cairo_t* cairo) const override;
+
+protected:
+    // The raised face with the caption centred, and `glyph` (may be empty) left of the caption.
+    void draw_face(cairo_t* cairo, const image::Bitmap& glyph) const;
 
 private:
     std::string m_caption;

@@ -16,6 +16,10 @@ constexpr int32_t clGray = 0x808080;
 constexpr int32_t clSilver = 0xC0C0C0;
 
 constexpr int32_t clWindow = static_cast<int32_t>(0x80000005);
+constexpr int32_t clBtnShadow = static_cast<int32_t>(0x80000010);
+constexpr int32_t clBtnHighlight = static_cast<int32_t>(0x80000014);
+constexpr int32_t cl3DDkShadow = static_cast<int32_t>(0x80000015);
+constexpr int32_t cl3DLight = static_cast<int32_t>(0x80000016);
 constexpr int32_t clWindowText = static_cast<int32_t>(0x80000008);
 constexpr int32_t clBtnFace = static_cast<int32_t>(0x8000000F);
 constexpr int32_t clBtnText = static_cast<int32_t>(0x80000012);
@@ -24,5 +28,9 @@ constexpr int32_t clBtnText = static_cast<int32_t>(0x80000012);
 constexpr int32_t clNone = 0x1FFFFFFF;
 
 constexpr bool is_system_color(int32_t color) { return color < 0; }
+
+// The plain colour (0x00BBGGRR) a colour stands for: system colours as the classic desktop scheme
+// paints them (grey button faces, white windows, black text). clNone gives black.
+int32_t plain_color(int32_t color);
 
 }

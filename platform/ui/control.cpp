@@ -142,6 +142,10 @@ void Control::dbl_click()
     call_handler(on_dbl_click);
 }
 
+void Control::draw(cairo_t*) const
+{
+}
+
 void Control::raise_mouse_down(MouseButton button, ShiftState shift, int x, int y)
 {
     call_handler(on_mouse_down, button, shift, x, y);

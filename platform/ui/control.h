@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+typedef struct _cairo cairo_t;
+
 namespace tuvi::ui {
 
 enum Align { alNone, alTop, alBottom, alLeft, alRight, alClient };
@@ -93,6 +95,11 @@ public:
     // (buttons, radio buttons) do so here, and code may call them to act as the user.
     virtual void click();
     virtual void dbl_click();
+
+    // Paints this control's own face (not its children) with its top-left corner at the origin of
+    // `cairo`, clipped to its bounds; rendering.h walks the tree. Plain controls and hit regions
+    // paint nothing.
+    virtual void draw(cairo_t* cairo) const;
 
     // Raise the mouse events; (x, y) is relative to this control and may lie outside it while
     // the mouse is captured.

@@ -3,6 +3,7 @@
 #include "platform/loop/loop.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handler.h"
+#include "platform/ui/painting.h"
 
 namespace tuvi::ui {
 
@@ -15,6 +16,25 @@ Form::Form(Component* owner)
 Form::~Form()
 {
     call_handler(on_destroy);
+}
+
+void Form::draw(cairo_t* cairo) const
+{
+    Rect area { 0, 0, width(), height() };
+    fill_rect(cairo, area, color());
+    switch (m_ax_border_style) {
+    case afbSingle:
+        frame_rect(cairo, area, clBlack);
+        break;
+    case afbSunken:
+        draw_bevel(cairo, draw_bevel(cairo, area, Bevel::lowered), Bevel::lowered);
+        break;
+    case afbRaised:
+        draw_bevel(cairo, draw_bevel(cairo, area, Bevel::raised), Bevel::raised);
+        break;
+    case afbNone:
+        break;
+    }
 }
 
 void Form::finish_create()
@@ -132,11 +152,22 @@ void Form::mouse_up(MouseButton button, int x, int y, ShiftState keys)
 
 Form* form_of(Control& control)
 {
-    for (Control* c = &control; c; c = c->parent()) {
-        if (auto* form = dynamic_cast<Form*>(c))
+    return const_cast<Form*>(form_of(static_cast<const Control&>(control)));
+}
+
+const Form* form_of(const Control& control)
+{
+    for (const Control* c = &control; c; c = c->parent()) {
+        if (const auto* form = dynamic_cast<const Form*>(c))
             return form;
     }
     return nullptr;
+}
+
+Font parent_font(const Control& control)
+{
+    const Form* form = form_of(control);
+    return form ? form->font() : Font {};
 }
 
 }

@@ -66,6 +66,7 @@ public:
     bool double_buffered() const { return m_double_buffered; }
     void set_double_buffered(bool double_buffered) { m_double_buffered = double_buffered; }
 
+    void draw(cairo_t* cairo) const override;
     // Raises OnCreate, once; call it when the form's components exist.
     void finish_create();
 
@@ -141,5 +142,9 @@ private:
 
 // The nearest form that holds `control` (the control itself when it is a form), or null.
 Form* form_of(Control& control);
+const Form* form_of(const Control& control);
+
+// The font a control without one of its own draws its caption in: its form's, else the default.
+Font parent_font(const Control& control);
 
 }

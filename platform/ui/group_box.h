@@ -18,6 +18,7 @@ public:
 
     const std::string& caption() const { return m_caption; }
     void set_caption(std::string caption) { m_caption = std::move(caption); }
+    void draw(cairo_t* cairo) const override;
 
 private:
     std::string m_caption;

@@ -4,6 +4,7 @@
 #include "platform/image/bmp.h"
 #include "platform/base/file_bytes.h"
 #include "platform/image/jpeg.h"
+#include "platform/ui/painting.h"
 
 #include <cstdint>
 #include <vector>
@@ -36,6 +37,15 @@ void Image::load_picture(const std::filesystem::path& file)
     } catch (const base::Error& error) {
         throw base::Error(base::path_for_message(file) + ": " + error.message());
     }
+}
+
+void Image::draw(cairo_t* cairo) const
+{
+    if (m_picture.empty())
+        return;
+    int shown_width = m_stretch ? width() : m_picture.width();
+    int shown_height = m_stretch ? height() : m_picture.height();
+    draw_picture(cairo, m_picture, { 0, 0, shown_width, shown_height }, m_transparent);
 }
 
 }

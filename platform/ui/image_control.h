@@ -34,6 +34,7 @@ public:
     // A transparent image lets the background show through its picture's background colour.
     bool transparent() const { return m_transparent; }
     void set_transparent(bool transparent) { m_transparent = transparent; }
+    void draw(cairo_t* cairo) const override;
 
 private:
     image::Bitmap m_picture;

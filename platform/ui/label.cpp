@@ -1,5 +1,6 @@
 #include "platform/ui/label.h"
 
+#include "platform/ui/painting.h"
 #include "platform/ui/text_measure.h"
 
 namespace tuvi::ui {
@@ -39,6 +40,20 @@ void Label::adjust_bounds()
     TextExtent extent = measure_text(m_font, m_caption);
     int left = m_alignment == taRightJustify ? this->left() + width() - extent.width : this->left();
     set_bounds(left, top(), extent.width, extent.height);
+}
+
+void Label::draw(cairo_t* cairo) const
+{
+    if (!m_transparent)
+        fill_rect(cairo, { 0, 0, width(), height() }, color());
+    if (m_caption.empty())
+        return;
+    int x = 0;
+    if (m_alignment != taLeftJustify) {
+        int rest = width() - text_size(cairo, m_font, m_caption).width;
+        x = m_alignment == taRightJustify ? rest : rest / 2;
+    }
+    draw_text(cairo, m_font, m_caption, x, 0, enabled() ? m_font.color() : clGray);
 }
 
 }

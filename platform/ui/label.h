@@ -34,6 +34,7 @@ public:
     // A transparent label draws no background of its own.
     bool transparent() const { return m_transparent; }
     void set_transparent(bool transparent) { m_transparent = transparent; }
+    void draw(cairo_t* cairo) const override;
 
 private:
     void adjust_bounds();

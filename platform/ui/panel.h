@@ -27,6 +27,7 @@ public:
     void set_bevel_outer(BevelCut bevel) { m_bevel_outer = bevel; }
     BevelCut bevel_inner() const { return m_bevel_inner; }
     void set_bevel_inner(BevelCut bevel) { m_bevel_inner = bevel; }
+    void draw(cairo_t* cairo) const override;
 
 private:
     std::string m_caption;

@@ -1,6 +1,26 @@
 #include "platform/ui/radio_button.h"
 
+#include "platform/ui/form.h"
+#include "platform/ui/painting.h"
+
+#include <cairo.h>
+#include <numbers>
+
 namespace tuvi::ui {
+
+namespace {
+
+constexpr int k_circle_side = 12;
+constexpr int k_caption_left = 17;
+
+void circle(cairo_t* cairo, double cx, double cy, double radius, int32_t color)
+{
+    set_source_color(cairo, color);
+    cairo_arc(cairo, cx, cy, radius, 0, 2 * std::numbers::pi);
+    cairo_fill(cairo);
+}
+
+}
 
 void RadioButton::set_checked(bool checked)
 {
@@ -18,6 +38,27 @@ void RadioButton::click()
 {
     set_checked(true);
     Control::click();
+}
+
+void RadioButton::draw(cairo_t* cairo) const
+{
+    fill_rect(cairo, { 0, 0, width(), height() }, color());
+    double half = k_circle_side / 2.0;
+    double cy = height() / 2.0;
+    // A sunken ring: shadow above left, light below right, white inside.
+    circle(cairo, half, cy, half, clBtnShadow);
+    cairo_save(cairo);
+    cairo_rectangle(cairo, half, cy - half + 1, half, k_circle_side);
+    cairo_rectangle(cairo, 0, cy, k_circle_side, half);
+    cairo_clip(cairo);
+    circle(cairo, half, cy, half, clBtnHighlight);
+    cairo_restore(cairo);
+    circle(cairo, half, cy, half - 1.5, enabled() ? clWindow : clBtnFace);
+    if (m_checked)
+        circle(cairo, half, cy, 2, clWindowText);
+    Font font = parent_font(*this);
+    TextSize text = text_size(cairo, font, m_caption);
+    draw_text(cairo, font, m_caption, k_caption_left, (height() - text.height) / 2, enabled() ? clWindowText : clGray);
 }
 
 }

@@ -24,6 +24,7 @@ public:
     void set_checked(bool checked);
 
     void click() override;
+    void draw(cairo_t* cairo) const override;
 
 private:
     std::string m_caption;

@@ -1,0 +1,126 @@
+#include "platform/ui/painting.h"
+
+#include "platform/ui/colors.h"
+#include "platform/ui/pango_text.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+namespace tuvi::ui {
+
+namespace {
+
+double channel(int32_t color, int shift)
+{
+    return ((color >> shift) & 0xFF) / 255.0;
+}
+
+void fill(cairo_t* cairo, int x, int y, int width, int height, int32_t color)
+{
+    set_source_color(cairo, color);
+    cairo_rectangle(cairo, x, y, width, height);
+    cairo_fill(cairo);
+}
+
+// The picture as a Cairo surface; transparent: its background colour becomes clear.
+cairo_surface_t* surface_of(const image::Bitmap& picture, bool transparent)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(
+        transparent ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, picture.width(), picture.height());
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    image::Rgb clear = picture.pixel(0, picture.height() - 1);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto row = picture.row(y);
+        auto* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < picture.width(); ++x) {
+            image::Rgb pixel { row[x * 3], row[x * 3 + 1], row[x * 3 + 2] };
+            bool hidden = transparent && pixel == clear;
+            out[x] = hidden ? 0u : 0xFF000000u | (uint32_t(pixel.r) << 16) | (uint32_t(pixel.g) << 8) | pixel.b;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+}
+
+void set_source_color(cairo_t* cairo, int32_t color)
+{
+    int32_t plain = plain_color(color);
+    cairo_set_source_rgb(cairo, channel(plain, 0), channel(plain, 8), channel(plain, 16));
+}
+
+void fill_rect(cairo_t* cairo, Rect area, int32_t color)
+{
+    if (color == clNone || area.width() <= 0 || area.height() <= 0)
+        return;
+    fill(cairo, area.left, area.top, area.width(), area.height(), color);
+}
+
+Rect draw_bevel(cairo_t* cairo, Rect area, Bevel bevel)
+{
+    if (area.width() <= 0 || area.height() <= 0)
+        return area;
+    int32_t light = bevel == Bevel::raised ? clBtnHighlight : clBtnShadow;
+    int32_t dark = bevel == Bevel::raised ? clBtnShadow : clBtnHighlight;
+    fill(cairo, area.left, area.top, area.width(), 1, light);
+    fill(cairo, area.left, area.top, 1, area.height(), light);
+    fill(cairo, area.left, area.bottom - 1, area.width(), 1, dark);
+    fill(cairo, area.right - 1, area.top, 1, area.height(), dark);
+    return { area.left + 1, area.top + 1, area.right - 1, area.bottom - 1 };
+}
+
+void frame_rect(cairo_t* cairo, Rect area, int32_t color)
+{
+    fill(cairo, area.left, area.top, area.width(), 1, color);
+    fill(cairo, area.left, area.bottom - 1, area.width(), 1, color);
+    fill(cairo, area.left, area.top, 1, area.height(), color);
+    fill(cairo, area.right - 1, area.top, 1, area.height(), color);
+}
+
+TextSize draw_text(cairo_t* cairo, const Font& font, std::string_view ansi_text, int x, int y)
+{
+    return draw_text(cairo, font, ansi_text, x, y, font.color());
+}
+
+TextSize draw_text(cairo_t* cairo, const Font& font, std::string_view ansi_text, int x, int y, int32_t color)
+{
+    LayoutPtr layout = text_layout(cairo, font, ansi_text);
+    PangoRectangle logical {};
+    pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
+    set_source_color(cairo, color);
+    cairo_move_to(cairo, x, y);
+    pango_cairo_show_layout(cairo, layout.get());
+    return { logical.width, logical.height };
+}
+
+TextSize text_size(cairo_t* cairo, const Font& font, std::string_view ansi_text)
+{
+    PangoRectangle logical {};
+    pango_layout_get_pixel_extents(text_layout(cairo, font, ansi_text).get(), nullptr, &logical);
+    return { logical.width, logical.height };
+}
+
+void draw_picture(cairo_t* cairo, const image::Bitmap& picture, Rect area, bool transparent)
+{
+    if (picture.empty() || area.width() <= 0 || area.height() <= 0)
+        return;
+    cairo_surface_t* surface = surface_of(picture, transparent);
+    cairo_save(cairo);
+    cairo_translate(cairo, area.left, area.top);
+    bool scaled = area.width() != picture.width() || area.height() != picture.height();
+    if (scaled)
+        cairo_scale(cairo, double(area.width()) / picture.width(), double(area.height()) / picture.height());
+    cairo_set_source_surface(cairo, surface, 0, 0);
+    // Scaled thumbnails are smoothed; pictures at their own size keep their exact pixels.
+    cairo_pattern_set_filter(cairo_get_source(cairo), scaled ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(cairo_get_source(cairo), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cairo, 0, 0, picture.width(), picture.height());
+    cairo_fill(cairo);
+    cairo_restore(cairo);
+    cairo_surface_destroy(surface);
+}
+
+}

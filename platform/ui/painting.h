@@ -1,0 +1,43 @@
+#pragma once
+
+// The strokes the components paint themselves with, on a Cairo context whose origin is the
+// component's top-left corner: fills in the controls' colours, the bevels of panels and buttons,
+// text in a control's font, and bitmaps. UI thread only.
+
+#include "platform/image/bitmap.h"
+#include "platform/ui/font.h"
+#include "platform/ui/geometry.h"
+
+#include <cstdint>
+#include <string_view>
+
+typedef struct _cairo cairo_t;
+
+namespace tuvi::ui {
+
+enum class Bevel { raised, lowered };
+
+void set_source_color(cairo_t* cairo, int32_t color);
+// Fills the rectangle; clNone fills nothing.
+void fill_rect(cairo_t* cairo, Rect area, int32_t color);
+// A one-pixel frame in two colours, light on the top and left edges for a raised one, on the
+// bottom and right edges for a lowered one. Returns the rectangle inside it.
+Rect draw_bevel(cairo_t* cairo, Rect area, Bevel bevel);
+// A one-pixel frame in one colour.
+void frame_rect(cairo_t* cairo, Rect area, int32_t color);
+
+struct TextSize {
+    int width { 0 };
+    int height { 0 };
+};
+// Draws 8-bit text (code page 949) with its top-left at (x, y) in the font's colour, unless
+// `color` says otherwise; returns its size.
+TextSize draw_text(cairo_t* cairo, const Font& font, std::string_view ansi_text, int x, int y);
+TextSize draw_text(cairo_t* cairo, const Font& font, std::string_view ansi_text, int x, int y, int32_t color);
+TextSize text_size(cairo_t* cairo, const Font& font, std::string_view ansi_text);
+
+// Draws `picture` into `area`, scaled to it when its size differs. A transparent picture leaves
+// the pixels of its background colour (its bottom-left pixel, as the platform takes it) undrawn.
+void draw_picture(cairo_t* cairo, const image::Bitmap& picture, Rect area, bool transparent = false);
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// Text in a control's font through Pango, shared by measuring (labels that size themselves) and
+// drawing. A face name that is installed is used as it is; the design's faces this machine does
+// not have ("돋움", "굴림", "MS Sans Serif") go through fontconfig's matching with Korean as the
+// language, which picks an installed Hangul face (Nanum), so that Hangul never draws as boxes.
+// UI thread only (Pango's default font map belongs to the thread).
+
+#include "platform/ui/font.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+typedef struct _cairo cairo_t;
+typedef struct _PangoLayout PangoLayout;
+
+namespace tuvi::ui {
+
+struct LayoutDeleter {
+    void operator()(PangoLayout* layout) const;
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
+
+// A layout of 8-bit text (code page 949) in `font` for `cairo`, without wrapping; a line break
+// starts a new line.
+LayoutPtr text_layout(cairo_t* cairo, const Font& font, std::string_view ansi_text);
+
+// The installed family (UTF-8) that a face name (code page 949) is drawn and measured with.
+std::string font_family_for(std::string_view ansi_name);
+
+}
