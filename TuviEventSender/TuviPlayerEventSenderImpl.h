@@ -22,6 +22,7 @@
 #include "platform/com/property_bag.h"
 #include "platform/com/property_notify.h"
 #include "platform/com/registration.h"
+#include "platform/ui/ole_window.h"
 
 #include <vector>
 
@@ -30,7 +31,7 @@ namespace tuvi::sender {
 class TTuviPlayerEventSenderImpl final
     : public com::Object<com::Dispatch<TTuviPlayerEventSenderImpl, ITuviPlayerEventSender>,
           com::ConnectionPointContainer, com::PersistPropertyBag, com::ObjectSafety<ITuviPlayerEventSender>,
-          com::SupportErrorInfo<ITuviPlayerEventSender>, com::ProvideClassInfo>,
+          com::SupportErrorInfo<ITuviPlayerEventSender>, com::ProvideClassInfo, ui::OleWindow>,
       public common::FormSurface {
 public:
     TTuviPlayerEventSenderImpl();
@@ -49,6 +50,7 @@ public:
 
 protected:
     ui::Form& surface_form() override { return m_form; }
+    ui::Form& window_form() override { return m_form; }
     com::PropertyNotifier& property_sinks() override { return m_sinks; }
     std::vector<com::IConnectionPoint*> connection_points() override;
     const com::PropertyMap& property_map() const override;

@@ -24,13 +24,14 @@
 #include "platform/com/property_bag.h"
 #include "platform/com/property_notify.h"
 #include "platform/com/registration.h"
+#include "platform/ui/ole_window.h"
 
 namespace tuvi::bookmark {
 
 class TTuviBookmarkControlImpl final
     : public com::Object<com::Dispatch<TTuviBookmarkControlImpl, ITuviBookmarkControl>,
           com::ConnectionPointContainer, com::PersistPropertyBag, com::ObjectSafety<ITuviBookmarkControl>,
-          com::SupportErrorInfo<ITuviBookmarkControl>, com::ProvideClassInfo>,
+          com::SupportErrorInfo<ITuviBookmarkControl>, com::ProvideClassInfo, ui::OleWindow>,
       public common::FormSurface {
 public:
     static const com::MemberTable<TTuviBookmarkControlImpl>& members();
@@ -62,6 +63,7 @@ protected:
     const com::PropertyMap& property_map() const override;
     const com::ClassInfo& class_info() const override;
     ui::Form& surface_form() override { return m_form; }
+    ui::Form& window_form() override { return m_form; }
     com::PropertyNotifier& property_sinks() override { return m_sinks; }
 
 private:

@@ -1,6 +1,7 @@
 #include "host/run_verb.h"
 
 #include "host/host_dialogs.h"
+#include "host/screenshot.h"
 #include "platform/base/error.h"
 #include "platform/base/text.h"
 #include "platform/browser/web_browser.h"
@@ -22,13 +23,17 @@ struct RunOptions {
     std::string page;
     double seconds { k_default_seconds };
     std::vector<std::string> answers;
+    std::string screenshot;
+    PageSize size;
 };
 
-constexpr const char* k_usage = "usage: tuvi run PAGE [--for SECONDS] [--answer WORD]...\n"
+constexpr const char* k_usage = "usage: tuvi run PAGE [--for SECONDS] [--answer WORD]... [--screenshot FILE.png [--size WxH]]\n"
                                 "  PAGE is a file path or a file:// or http:// URL; a ?query stays the page's own.\n"
                                 "  --for SECONDS   end the run after SECONDS (default 10) unless the page closes first\n"
                                 "  --answer WORD   answer the next dialog: ok, cancel, yes, no, or the name of one of\n"
-                                "                  a dialog's radio buttons or buttons; repeat for later dialogs\n";
+                                "                  a dialog's radio buttons or buttons; repeat for later dialogs\n"
+                                "  --screenshot FILE.png  when the run ends, draw the page and write it as a PNG\n"
+                                "  --size WxH      the viewport of the screenshot (default 1024x768)\n";
 
 std::optional<double> seconds_of(const std::string& text)
 {
@@ -58,6 +63,15 @@ std::optional<RunOptions> parse(Arguments arguments)
             options.seconds = *seconds;
         } else if (argument == "--answer" && has_value) {
             options.answers.push_back(arguments[++i]);
+        } else if (argument == "--screenshot" && has_value) {
+            options.screenshot = arguments[++i];
+        } else if (argument == "--size" && has_value) {
+            std::optional<PageSize> size = parse_page_size(arguments[++i]);
+            if (!size) {
+                std::cerr << "tuvi run: --size takes WIDTHxHEIGHT in pixels, like 1024x768, not \"" << arguments[i] << "\"\n";
+                return std::nullopt;
+            }
+            options.size = *size;
         } else if (argument.starts_with("--") || !options.page.empty()) {
             std::cerr << "tuvi run: unexpected argument \"" << argument << "\"\n";
             return std::nullopt;
@@ -107,6 +121,14 @@ int run(const RunOptions& options)
         return k_exit_failed;
     }
     loop.run();
+    if (options.screenshot.empty())
+        return k_exit_ok;
+    try {
+        write_screenshot(browser, options.size, options.screenshot);
+    } catch (const base::Error& error) {
+        std::cerr << "tuvi run: " << base::ansi_to_utf8(error.message()) << std::endl;
+        return k_exit_failed;
+    }
     return k_exit_ok;
 }
 

@@ -251,6 +251,7 @@ void Page::run_script(const ScriptBlock& block)
 void Page::add_object(const ObjectElement& element)
 {
     com::ComPtr<com::IDispatch> object = create_object(*this, element);
+    m_objects.push_back(object);
     if (!object)
         return;
     if (!element.id.empty()) {

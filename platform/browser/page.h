@@ -14,6 +14,8 @@
 #include "platform/browser/script_heap.h"
 #include "platform/browser/script_timers.h"
 #include "platform/browser/url.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/dispatch.h"
 
 #include <chrono>
 #include <functional>
@@ -68,6 +70,10 @@ public:
     void report(int line, std::string_view message);
     void console_line(const std::string& line);
 
+    // The controls of the page's object elements in document order; null for one that could not
+    // be made.
+    const std::vector<com::ComPtr<com::IDispatch>>& objects() const { return m_objects; }
+
     // Pushes what document.getElementById(id) gives: the element's object, or null.
     void push_element(std::string_view id);
 
@@ -89,6 +95,7 @@ private:
     ScriptTimers m_timers;
     HtmlWindow m_window { *this };
     std::vector<PageElement> m_elements;
+    std::vector<com::ComPtr<com::IDispatch>> m_objects;
     std::vector<ScriptBlock> m_event_scripts; // not yet bound to their object
     int m_script_depth { 0 };
     bool m_closed { false };

@@ -6,6 +6,7 @@
 #include "platform/browser/page_outline.h"
 #include "platform/browser/utf8_error.h"
 #include "platform/ui/handler.h"
+#include "platform/ui/ole_window.h"
 
 #include <iostream>
 
@@ -25,10 +26,50 @@ void WebBrowser::Navigate(std::u16string_view address)
     Url url = parse_address(base::utf16_to_utf8(address));
     ui::call_handler(on_before_navigate2, base::utf8_to_utf16(url.href()));
     Fetched fetched = fetch(url, m_http_time_limit);
-    PageOutline outline = outline_page(page_text_utf8(fetched.bytes, fetched.content_type));
+    std::string html = page_text_utf8(fetched.bytes, fetched.content_type);
+    PageOutline outline = outline_page(html);
+    m_view.reset();
     m_document.reset();
     m_document.reset(new HtmlDocument(std::make_unique<Page>(url, page_host())));
     m_document->page().load(outline);
+    PageHost host = page_host();
+    m_view = std::make_unique<PageView>(
+        html, url, [this](int index) { return object_form(index); }, m_http_time_limit,
+        [problem = host.problem](const std::string& text) { problem(text); });
+}
+
+PageView* WebBrowser::view()
+{
+    if (m_view)
+        m_view->layout(width(), height());
+    return m_view.get();
+}
+
+std::string WebBrowser::document_title()
+{
+    return m_view ? m_view->title() : std::string();
+}
+
+void WebBrowser::draw(cairo_t* cairo) const
+{
+    if (!m_view)
+        return;
+    m_view->layout(width(), height());
+    m_view->draw(cairo, { 0, 0, width(), height() });
+}
+
+ui::Form* WebBrowser::object_form(int index) const
+{
+    if (!m_document)
+        return nullptr;
+    const auto& objects = m_document->page().objects();
+    if (index < 0 || static_cast<size_t>(index) >= objects.size() || !objects[index])
+        return nullptr;
+    com::ComPtr<ui::IOleWindow> window = objects[index].query<ui::IOleWindow>();
+    ui::Form* form = nullptr;
+    if (!window || com::FAILED(window->GetWindow(&form)))
+        return nullptr;
+    return form;
 }
 
 PageHost WebBrowser::page_host()

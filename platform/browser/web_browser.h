@@ -3,7 +3,9 @@
 // The hosted web browser: a control that shows one page at a time (the player control keeps
 // one as WPlayer; the host shows the lecture page in one). Navigate loads a page, runs its
 // scripts and creates its objects; Document is the loaded page, whose window runs a control's
-// script statements. It has no drawing of its own: its page's controls draw themselves.
+// script statements. Once loaded, the page is laid out at the control's size and drawn in it,
+// with each object element's control drawn in its box (page_view.h); input() takes the mouse and
+// the keyboard for the page (page_input.h).
 //
 // What a page says goes to the callbacks: console.log lines (standard output when unset),
 // uncaught script errors and load problems as "PAGE:LINE: message" (standard error when unset),
@@ -11,6 +13,8 @@
 
 #include "platform/browser/fetch.h"
 #include "platform/browser/html_document.h"
+#include "platform/browser/page_input.h"
+#include "platform/browser/page_view.h"
 #include "platform/ui/control.h"
 
 #include <chrono>
@@ -39,6 +43,15 @@ public:
     // The loaded page, or null before the first load.
     HtmlDocument* Document() const { return m_document.get(); }
 
+    // The loaded page laid out at the control's size, or null before the first load.
+    PageView* view();
+    // The loaded document's title (UTF-8), empty when it has none.
+    std::string document_title();
+    // The mouse and keyboard of the page, in this control's coordinates.
+    PageInput& input() { return m_input; }
+
+    void draw(cairo_t* cairo) const override;
+
     // How long an http page or script may take to arrive.
     std::chrono::milliseconds http_time_limit() const { return m_http_time_limit; }
     void set_http_time_limit(std::chrono::milliseconds limit) { m_http_time_limit = limit; }
@@ -50,8 +63,13 @@ public:
 
 private:
     PageHost page_host();
+    // The form of the loaded page's n-th object element, or null.
+    ui::Form* object_form(int index) const;
 
     std::unique_ptr<HtmlDocument> m_document;
+    // Declared after the document: it draws the document's controls, so it goes first.
+    std::unique_ptr<PageView> m_view;
+    PageInput m_input { [this] { return view(); } };
     std::chrono::milliseconds m_http_time_limit { k_default_fetch_limit };
 };
 

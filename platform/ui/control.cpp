@@ -142,6 +142,11 @@ void Control::dbl_click()
     call_handler(on_dbl_click);
 }
 
+int32_t Control::shown_color() const
+{
+    return m_parent_color && m_parent ? m_parent->shown_color() : m_color;
+}
+
 void Control::draw(cairo_t*) const
 {
 }

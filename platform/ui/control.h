@@ -66,7 +66,17 @@ public:
     void set_enabled(bool enabled) { m_enabled = enabled; }
 
     int32_t color() const { return m_color; }
-    void set_color(int32_t color) { m_color = color; }
+    // Setting a colour of its own ends ParentColor.
+    void set_color(int32_t color)
+    {
+        m_color = color;
+        m_parent_color = false;
+    }
+    // With ParentColor the control shows its parent's colour instead of its own.
+    bool parent_color() const { return m_parent_color; }
+    void set_parent_color(bool parent_color) { m_parent_color = parent_color; }
+    // The colour the control shows: its parent's (as shown) with ParentColor, else its own.
+    int32_t shown_color() const;
 
     int16_t cursor() const { return m_cursor; }
     void set_cursor(int16_t cursor) { m_cursor = cursor; }
@@ -126,6 +136,7 @@ private:
     bool m_enabled { true };
     bool m_aligning { false };
     int32_t m_color { clBtnFace };
+    bool m_parent_color { false };
     int16_t m_cursor { crDefault };
     std::string m_hint;
     bool m_show_hint { false };

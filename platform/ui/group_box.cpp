@@ -14,7 +14,7 @@ constexpr int k_caption_gap = 2;
 
 void GroupBox::draw(cairo_t* cairo) const
 {
-    fill_rect(cairo, { 0, 0, width(), height() }, color());
+    fill_rect(cairo, { 0, 0, width(), height() }, shown_color());
     Font font = parent_font(*this);
     TextSize text = text_size(cairo, font, m_caption);
     int frame_top = text.height / 2;
@@ -24,7 +24,7 @@ void GroupBox::draw(cairo_t* cairo) const
     if (m_caption.empty())
         return;
     fill_rect(cairo, { k_caption_left - k_caption_gap, 0, k_caption_left + text.width + k_caption_gap, text.height },
-        color());
+        shown_color());
     draw_text(cairo, font, m_caption, k_caption_left, 0, enabled() ? clWindowText : clGray);
 }
 

@@ -14,6 +14,7 @@ public:
     explicit GroupBox(Component* owner = nullptr)
         : Control(owner)
     {
+        set_parent_color(true);
     }
 
     const std::string& caption() const { return m_caption; }

@@ -8,6 +8,7 @@ namespace tuvi::ui {
 Label::Label(Component* owner)
     : Control(owner)
 {
+    set_parent_color(true);
     adjust_bounds();
 }
 
@@ -45,7 +46,7 @@ void Label::adjust_bounds()
 void Label::draw(cairo_t* cairo) const
 {
     if (!m_transparent)
-        fill_rect(cairo, { 0, 0, width(), height() }, color());
+        fill_rect(cairo, { 0, 0, width(), height() }, shown_color());
     if (m_caption.empty())
         return;
     int x = 0;

@@ -3,7 +3,8 @@
 // A line of text on a form: a caption in code page 949 drawn in the label's font. With AutoSize
 // on (the default) the label takes the size its caption measures in its font, and takes it again
 // whenever caption, font or AutoSize change; a right-justified label keeps its right edge, any
-// other its left edge. Used by the controls for status texts and time displays; UI thread only.
+// other its left edge. It shows its parent's colour behind the text (ParentColor) until given a
+// colour of its own. Used by the controls for status texts and time displays; UI thread only.
 
 #include "platform/ui/control.h"
 #include "platform/ui/font.h"

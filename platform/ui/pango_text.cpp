@@ -76,13 +76,18 @@ void LayoutDeleter::operator()(PangoLayout* layout) const
 
 std::string font_family_for(std::string_view ansi_name)
 {
+    return installed_family(base::ansi_to_utf8(ansi_name));
+}
+
+std::string installed_family(std::string_view utf8_name)
+{
     // Fonts are not installed while a process runs; each name is looked up once.
     static std::map<std::string, std::string, std::less<>> known;
-    if (auto found = known.find(ansi_name); found != known.end())
+    if (auto found = known.find(utf8_name); found != known.end())
         return found->second;
-    std::string family = base::ansi_to_utf8(ansi_name);
+    std::string family(utf8_name);
     std::string installed = !family.empty() && is_installed(family) ? family : matched_family(family);
-    known.emplace(std::string(ansi_name), installed);
+    known.emplace(family, installed);
     return installed;
 }
 

@@ -28,5 +28,7 @@ LayoutPtr text_layout(cairo_t* cairo, const Font& font, std::string_view ansi_te
 
 // The installed family (UTF-8) that a face name (code page 949) is drawn and measured with.
 std::string font_family_for(std::string_view ansi_name);
+// The same for a face name in UTF-8 (a page's CSS).
+std::string installed_family(std::string_view utf8_name);
 
 }

@@ -42,7 +42,7 @@ void RadioButton::click()
 
 void RadioButton::draw(cairo_t* cairo) const
 {
-    fill_rect(cairo, { 0, 0, width(), height() }, color());
+    fill_rect(cairo, { 0, 0, width(), height() }, shown_color());
     double half = k_circle_side / 2.0;
     double cy = height() / 2.0;
     // A sunken ring: shadow above left, light below right, white inside.

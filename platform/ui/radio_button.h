@@ -15,6 +15,7 @@ public:
     explicit RadioButton(Component* owner = nullptr)
         : Control(owner)
     {
+        set_parent_color(true);
     }
 
     const std::string& caption() const { return m_caption; }

@@ -1,0 +1,36 @@
+#pragma once
+
+// The pictures a page shows (img elements and CSS backgrounds), read once per URL from a file or
+// over http and kept for the page's life. BMP, JPEG and PNG are read; a picture that cannot be
+// read is reported once and shows as nothing. UI thread only.
+
+#include "platform/browser/url.h"
+#include "platform/image/bitmap.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace tuvi::browser {
+
+class PageImages {
+public:
+    PageImages(Url base, std::chrono::milliseconds fetch_limit, std::function<void(const std::string&)> problem);
+
+    // The picture `source` names (relative to `base_url` when given, else to the page), empty when
+    // it cannot be read.
+    const image::Bitmap& picture(std::string_view source, std::string_view base_url = {});
+
+private:
+    Url m_base;
+    std::chrono::milliseconds m_fetch_limit;
+    std::function<void(const std::string&)> m_problem;
+    std::map<std::string, image::Bitmap> m_pictures; // by resolved URL
+};
+
+// A picture from its bytes, told apart by their first bytes. Throws tuvi::base::Error.
+image::Bitmap decode_picture(std::string_view bytes);
+
+}

@@ -1,0 +1,135 @@
+#include "platform/browser/page_view.h"
+
+#include "platform/browser/cairo_container.h"
+#include "platform/browser/object_box.h"
+#include "platform/browser/user_agent_style.h"
+#include "platform/ui/rendering.h"
+
+#include <algorithm>
+#include <cairo.h>
+
+namespace tuvi::browser {
+
+struct PageView::Parts {
+    Parts(Url base, std::chrono::milliseconds fetch_limit, std::function<void(const std::string&)> problem)
+        : container(std::move(base), fetch_limit, std::move(problem))
+    {
+        context.load_master_stylesheet(k_user_agent_style);
+    }
+
+    CairoContainer container;
+    litehtml::context context;
+    litehtml::document::ptr document;
+};
+
+namespace {
+
+void collect_boxes(const litehtml::element::ptr& element, std::vector<std::shared_ptr<ObjectBox>>& boxes)
+{
+    if (auto box = std::dynamic_pointer_cast<ObjectBox>(element))
+        boxes.push_back(box);
+    for (size_t i = 0; i < element->get_children_count(); ++i)
+        collect_boxes(element->get_child(static_cast<int>(i)), boxes);
+}
+
+}
+
+PageView::PageView(std::string_view utf8_html, Url base, ObjectForm object_form, std::chrono::milliseconds fetch_limit,
+    std::function<void(const std::string&)> problem)
+    : m_parts(std::make_unique<Parts>(std::move(base), fetch_limit, std::move(problem)))
+    , m_object_form(std::move(object_form))
+{
+    m_parts->container.set_draw_object([this](cairo_t* cairo, int index, ui::Rect box) {
+        ui::Form* form = m_object_form ? m_object_form(index) : nullptr;
+        if (!form || !form->visible())
+            return;
+        form->paint();
+        cairo_save(cairo);
+        cairo_translate(cairo, box.left, box.top);
+        ui::draw_control(*form, cairo);
+        cairo_restore(cairo);
+    });
+    std::string html(utf8_html);
+    m_parts->document = litehtml::document::createFromUTF8(html.c_str(), &m_parts->container, &m_parts->context);
+}
+
+PageView::~PageView() = default;
+
+void PageView::layout(int width, int height)
+{
+    if (width == m_width && height == m_height)
+        return;
+    m_width = width;
+    m_height = height;
+    m_parts->container.set_viewport(width, height);
+    m_parts->document->media_changed();
+    m_parts->document->render(width);
+    place_forms();
+}
+
+int PageView::height() const
+{
+    return std::max(m_parts->document->height(), m_height);
+}
+
+void PageView::draw(cairo_t* cairo, ui::Rect area)
+{
+    cairo_save(cairo);
+    cairo_rectangle(cairo, area.left, area.top, area.width(), area.height());
+    cairo_clip(cairo);
+    cairo_set_source_rgb(cairo, 1, 1, 1);
+    cairo_paint(cairo);
+    litehtml::position clip { area.left, area.top, area.width(), area.height() };
+    m_parts->document->draw(reinterpret_cast<litehtml::uint_ptr>(cairo), 0, 0, &clip);
+    cairo_restore(cairo);
+}
+
+const std::string& PageView::title() const
+{
+    return m_parts->container.title();
+}
+
+std::string PageView::page_cursor_at(int x, int y)
+{
+    litehtml::position::vector redraw;
+    m_parts->document->on_mouse_over(x, y, x, y, redraw);
+    return m_parts->container.cursor();
+}
+
+PageView::PlacedForm PageView::form_at(int x, int y) const
+{
+    for (auto it = m_placed.rbegin(); it != m_placed.rend(); ++it) {
+        const ui::Rect& box = it->box;
+        if (x >= box.left && x < box.right && y >= box.top && y < box.bottom)
+            return *it;
+    }
+    return {};
+}
+
+ui::Rect PageView::box_of(const ui::Form& form) const
+{
+    for (const PlacedForm& placed : m_placed) {
+        if (placed.form == &form)
+            return placed.box;
+    }
+    return {};
+}
+
+void PageView::place_forms()
+{
+    std::vector<std::shared_ptr<ObjectBox>> boxes;
+    collect_boxes(m_parts->document->root(), boxes);
+    m_placed.clear();
+    for (const auto& box : boxes) {
+        ui::Form* form = m_object_form ? m_object_form(box->index()) : nullptr;
+        if (!form)
+            continue;
+        litehtml::position at = box->get_placement();
+        form->set_bounds(0, 0, at.width, at.height);
+        if (m_shown.insert(form).second)
+            form->show();
+        m_placed.push_back({ form, { at.x, at.y, at.x + at.width, at.y + at.height } });
+    }
+}
+
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// A page laid out and drawn by litehtml: built from the page's HTML once it has loaded, laid out
+// at the viewport's width (again when the width changes), drawn with Cairo. Each object element
+// is a box of its own size in which the control of that element draws: the view sizes the
+// control's form to the box (the control lays itself out again) and shows it. Boxes are found
+// by point for the mouse. UI thread only.
+
+#include "platform/browser/url.h"
+#include "platform/ui/form.h"
+#include "platform/ui/geometry.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+
+namespace tuvi::browser {
+
+class CairoContainer;
+
+class PageView {
+public:
+    // The form of the n-th object element (document order), or null when it has none.
+    using ObjectForm = std::function<ui::Form*(int index)>;
+
+    PageView(std::string_view utf8_html, Url base, ObjectForm object_form, std::chrono::milliseconds fetch_limit,
+        std::function<void(const std::string&)> problem);
+    ~PageView();
+    PageView(const PageView&) = delete;
+    PageView& operator=(const PageView&) = delete;
+
+    // Lays the page out for a viewport of that size when it is not laid out for it yet; the
+    // controls' forms take their boxes' sizes.
+    void layout(int width, int height);
+    // The laid-out page's height (at least the viewport's).
+    int height() const;
+
+    // Draws the part `area` of the page; the origin of `cairo` is the page's top-left corner.
+    void draw(cairo_t* cairo, ui::Rect area);
+
+    // The document's title (UTF-8), empty when it has none.
+    const std::string& title() const;
+    // The CSS cursor of what lies at the point (a page element's, "auto" for none).
+    std::string page_cursor_at(int x, int y);
+
+    struct PlacedForm {
+        ui::Form* form { nullptr };
+        ui::Rect box;
+    };
+    // The control whose box holds the point (the topmost of the last layout), or a null form.
+    PlacedForm form_at(int x, int y) const;
+    // Where the form's box is, or an empty rectangle.
+    ui::Rect box_of(const ui::Form& form) const;
+
+private:
+    void place_forms();
+
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+    ObjectForm m_object_form;
+    std::vector<PlacedForm> m_placed;
+    // Forms shown once, when first placed; the page may hide them later.
+    std::set<const ui::Form*> m_shown;
+    int m_width { -1 };
+    int m_height { -1 };
+};
+
+}
