@@ -1,5 +1,6 @@
 // tuvi: the container program. The first argument names a verb; the verb gets the rest.
 
+#include "host/open_verb.h"
 #include "host/run_verb.h"
 #include "host/verbs.h"
 
@@ -23,6 +24,7 @@ constexpr Verb k_verbs[] = {
     { "register", "LIB...", "register the control classes of each library", tuvi::host::register_verb },
     { "unregister", "LIB...", "remove the registration of each library's classes", tuvi::host::unregister_verb },
     { "run", "PAGE [OPTIONS]", "run a page without a window (tuvi run --help)", tuvi::host::run_verb },
+    { "open", "PAGE [--size WxH]", "show a page in a window (tuvi open --help)", tuvi::host::open_verb },
 };
 
 void print_usage(std::ostream& out)

@@ -1,6 +1,7 @@
 #include "host/run_verb.h"
 
 #include "host/host_dialogs.h"
+#include "host/installed_dialogs.h"
 #include "host/screenshot.h"
 #include "platform/base/error.h"
 #include "platform/base/text.h"
@@ -85,21 +86,6 @@ std::optional<RunOptions> parse(Arguments arguments)
     }
     return options;
 }
-
-// Installs a dialog service for as long as it lives.
-class InstalledDialogs {
-public:
-    explicit InstalledDialogs(ui::DialogService& service)
-        : m_previous(ui::set_dialog_service(&service))
-    {
-    }
-    ~InstalledDialogs() { ui::set_dialog_service(m_previous); }
-    InstalledDialogs(const InstalledDialogs&) = delete;
-    InstalledDialogs& operator=(const InstalledDialogs&) = delete;
-
-private:
-    ui::DialogService* m_previous { nullptr };
-};
 
 int run(const RunOptions& options)
 {

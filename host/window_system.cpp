@@ -1,0 +1,269 @@
+#include "host/window_system.h"
+
+#include "platform/base/error.h"
+#include "platform/ui/cursors.h"
+#include "platform/ui/rendering.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <algorithm>
+#include <cairo.h>
+#include <cstring>
+
+namespace tuvi::host {
+
+struct WindowSystem::Window {
+    int id { 0 };
+    WindowContent* content { nullptr };
+    SDL_Window* sdl { nullptr };
+    bool modal { false };
+    std::vector<unsigned char> shown; // the pixels on screen, to tell whether a frame changed
+    std::string title;
+    bool exposed { true };
+};
+
+namespace {
+
+ui::ShiftState keys_of(uint16_t modifiers)
+{
+    ui::ShiftState keys = 0;
+    if (modifiers & KMOD_SHIFT)
+        keys |= ui::ssShift;
+    if (modifiers & KMOD_ALT)
+        keys |= ui::ssAlt;
+    if (modifiers & KMOD_CTRL)
+        keys |= ui::ssCtrl;
+    return keys;
+}
+
+ui::MouseButton button_of(uint8_t button)
+{
+    return button == SDL_BUTTON_RIGHT ? ui::mbRight : button == SDL_BUTTON_MIDDLE ? ui::mbMiddle : ui::mbLeft;
+}
+
+SDL_SystemCursor sdl_cursor_of(int16_t cursor)
+{
+    switch (cursor) {
+    case ui::crHandPoint:
+        return SDL_SYSTEM_CURSOR_HAND;
+    case ui::crIBeam:
+        return SDL_SYSTEM_CURSOR_IBEAM;
+    case ui::crCross:
+        return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case ui::crHourGlass:
+        return SDL_SYSTEM_CURSOR_WAIT;
+    default:
+        return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+// The keys that type a control character rather than text.
+char control_character(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return '\r';
+    case SDLK_ESCAPE:
+        return 27;
+    case SDLK_BACKSPACE:
+        return 8;
+    case SDLK_TAB:
+        return '\t';
+    default:
+        return 0;
+    }
+}
+
+int x_connection_of(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return -1;
+    return ConnectionNumber(info.info.x11.display);
+}
+
+}
+
+WindowSystem::WindowSystem(loop::Loop& loop)
+    : m_loop(loop)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw base::Error(std::string("No window can be opened here (") + SDL_GetError()
+            + "); tuvi open needs an X display: set DISPLAY, or use tuvi run --screenshot.");
+    SDL_StartTextInput();
+}
+
+WindowSystem::~WindowSystem()
+{
+    if (m_watch)
+        m_loop.unwatch_fd(m_watch);
+    for (auto& window : m_windows)
+        SDL_DestroyWindow(window->sdl);
+    m_windows.clear();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int WindowSystem::open(WindowContent& content, int width, int height, bool resizable, bool modal)
+{
+    Uint32 flags = SDL_WINDOW_SHOWN | (resizable ? SDL_WINDOW_RESIZABLE : 0);
+    std::string title = content.title();
+    SDL_Window* sdl = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        std::max(width, 1), std::max(height, 1), flags);
+    if (!sdl)
+        throw base::Error(std::string("The window cannot be opened: ") + SDL_GetError());
+    auto window = std::make_unique<Window>();
+    window->id = ++m_last_id;
+    window->content = &content;
+    window->sdl = sdl;
+    window->modal = modal;
+    window->title = title;
+    content.resized(width, height);
+    m_windows.push_back(std::move(window));
+    if (!m_watch) {
+        int fd = x_connection_of(sdl);
+        if (fd >= 0)
+            m_watch = m_loop.watch_fd(fd, loop::Loop::readable, [this](unsigned) { service(); });
+    }
+    service();
+    return m_last_id;
+}
+
+void WindowSystem::close(int id)
+{
+    auto found = std::find_if(m_windows.begin(), m_windows.end(), [id](const auto& w) { return w->id == id; });
+    if (found == m_windows.end())
+        return;
+    SDL_DestroyWindow((*found)->sdl);
+    m_windows.erase(found);
+}
+
+void WindowSystem::service()
+{
+    // Drawing talks to the X server, which may queue events meanwhile that the watched socket no
+    // longer announces: handle until none is left.
+    do {
+        handle_events();
+        redraw();
+        SDL_PumpEvents();
+    } while (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT));
+}
+
+WindowSystem::Window* WindowSystem::find(uint32_t sdl_id)
+{
+    SDL_Window* sdl = SDL_GetWindowFromID(sdl_id);
+    for (auto& window : m_windows) {
+        if (window->sdl == sdl)
+            return window.get();
+    }
+    return nullptr;
+}
+
+bool WindowSystem::takes_input(const Window& window) const
+{
+    for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
+        if ((*it)->modal)
+            return it->get() == &window;
+    }
+    return true;
+}
+
+void WindowSystem::handle_events()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        Window* window = nullptr;
+        switch (event.type) {
+        case SDL_WINDOWEVENT:
+            if (!(window = find(event.window.windowID)))
+                break;
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE && takes_input(*window))
+                window->content->close_requested();
+            else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                window->content->resized(event.window.data1, event.window.data2);
+            else if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                window->exposed = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (!(window = find(event.button.windowID)) || !takes_input(*window))
+                break;
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                window->content->mouse_down(button_of(event.button.button), event.button.x, event.button.y,
+                    keys_of(SDL_GetModState()), event.button.clicks == 2);
+            else
+                window->content->mouse_up(button_of(event.button.button), event.button.x, event.button.y,
+                    keys_of(SDL_GetModState()));
+            break;
+        case SDL_MOUSEMOTION:
+            if (!(window = find(event.motion.windowID)) || !takes_input(*window))
+                break;
+            window->content->mouse_move(event.motion.x, event.motion.y, keys_of(SDL_GetModState()));
+            if (int16_t cursor = window->content->cursor_at(event.motion.x, event.motion.y); cursor != m_cursor) {
+                m_cursor = cursor;
+                SDL_SetCursor(SDL_CreateSystemCursor(sdl_cursor_of(cursor)));
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (!(window = find(event.key.windowID)) || !takes_input(*window))
+                break;
+            if (char key = control_character(event.key.keysym.sym))
+                window->content->key_press(key);
+            break;
+        case SDL_TEXTINPUT:
+            if (!(window = find(event.text.windowID)) || !takes_input(*window))
+                break;
+            for (const char* c = event.text.text; *c; ++c) {
+                if (static_cast<unsigned char>(*c) < 0x80)
+                    window->content->key_press(*c);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void WindowSystem::redraw()
+{
+    for (size_t i = 0; i < m_windows.size(); ++i) {
+        Window& window = *m_windows[i];
+        ui::Control& control = window.content->control();
+        int width = control.width(), height = control.height();
+        if (width <= 0 || height <= 0)
+            continue;
+        cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        cairo_t* cairo = cairo_create(frame);
+        ui::draw_control(control, cairo);
+        cairo_destroy(cairo);
+        cairo_surface_flush(frame);
+        int stride = cairo_image_surface_get_stride(frame);
+        const unsigned char* pixels = cairo_image_surface_get_data(frame);
+        size_t bytes = static_cast<size_t>(stride) * height;
+        bool changed = window.exposed || window.shown.size() != bytes
+            || std::memcmp(window.shown.data(), pixels, bytes) != 0;
+        if (changed) {
+            window.shown.assign(pixels, pixels + bytes);
+            window.exposed = false;
+            SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(pixels), width,
+                height, 32, stride, SDL_PIXELFORMAT_RGB888);
+            if (SDL_Surface* target = SDL_GetWindowSurface(window.sdl)) {
+                SDL_BlitSurface(source, nullptr, target, nullptr);
+                SDL_UpdateWindowSurface(window.sdl);
+            }
+            SDL_FreeSurface(source);
+        }
+        cairo_surface_destroy(frame);
+        std::string title = window.content->title();
+        if (title != window.title) {
+            window.title = title;
+            SDL_SetWindowTitle(window.sdl, title.c_str());
+        }
+    }
+}
+
+}
