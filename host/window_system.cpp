@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cstring>
+#include <map>
 
 namespace tuvi::host {
 
@@ -76,6 +77,16 @@ char control_character(SDL_Keycode key)
     }
 }
 
+// Stock cursors are made once and kept for the process's life.
+SDL_Cursor* system_cursor(SDL_SystemCursor id)
+{
+    static std::map<SDL_SystemCursor, SDL_Cursor*> made;
+    auto [entry, added] = made.try_emplace(id, nullptr);
+    if (added)
+        entry->second = SDL_CreateSystemCursor(id);
+    return entry->second;
+}
+
 int x_connection_of(SDL_Window* window)
 {
     SDL_SysWMinfo info;
@@ -92,6 +103,8 @@ WindowSystem::WindowSystem(loop::Loop& loop)
 {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // An interrupt or a termination request ends the process as it ends every other verb.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw base::Error(std::string("No window can be opened here (") + SDL_GetError()
             + "); tuvi open needs an X display: set DISPLAY, or use tuvi run --screenshot.");
@@ -205,7 +218,7 @@ void WindowSystem::handle_events()
             window->content->mouse_move(event.motion.x, event.motion.y, keys_of(SDL_GetModState()));
             if (int16_t cursor = window->content->cursor_at(event.motion.x, event.motion.y); cursor != m_cursor) {
                 m_cursor = cursor;
-                SDL_SetCursor(SDL_CreateSystemCursor(sdl_cursor_of(cursor)));
+                SDL_SetCursor(system_cursor(sdl_cursor_of(cursor)));
             }
             break;
         case SDL_KEYDOWN:

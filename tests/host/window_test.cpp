@@ -1,0 +1,285 @@
+// The host's window and screenshots, end to end: tuvi open on an X display of the test's own,
+// driven with xdotool as a user would, and tuvi run --screenshot.
+
+#include "platform/image/bmp.h"
+#include "tests/host/child_process.h"
+#include "tests/host/x_display.h"
+#include "tests/support/temp_folder.h"
+
+#include <array>
+#include <cairo.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+using namespace tuvi;
+using namespace tuvi::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The bookmark tile's delete glyph, row by row: # black, . white.
+constexpr std::array<const char*, 9> k_delete_glyph { ".........", ".##...##.", ".###.###.", "..#####..", "...###...",
+    "..#####..", ".###.###.", ".##...##.", "........." };
+
+// How the tests wait for the window process, which draws in its own time: look again every step,
+// give up after the tries (10 s).
+constexpr std::chrono::milliseconds k_poll_step { 20 };
+constexpr int k_tries = 500;
+
+constexpr image::Rgb k_red { 200, 60, 60 };
+constexpr image::Rgb k_green { 60, 160, 60 };
+constexpr image::Rgb k_blue { 60, 60, 200 };
+
+struct Spot {
+    int x { 0 };
+    int y { 0 };
+};
+
+// The top-left corners of every delete glyph in the picture, left to right.
+std::vector<Spot> delete_glyphs(const image::Bitmap& picture)
+{
+    std::vector<Spot> found;
+    for (int x = 0; x + 9 <= picture.width(); ++x) {
+        for (int y = 0; y + 9 <= picture.height(); ++y) {
+            bool same = true;
+            for (int row = 0; row < 9 && same; ++row)
+                for (int column = 0; column < 9 && same; ++column)
+                    same = picture.pixel(x + column, y + row)
+                        == (k_delete_glyph[row][column] == '#' ? image::Rgb { 0, 0, 0 } : image::Rgb { 255, 255, 255 });
+            if (same)
+                found.push_back({ x, y });
+        }
+    }
+    return found;
+}
+
+image::Bitmap filled(int width, int height, image::Rgb colour)
+{
+    image::Bitmap picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.set_pixel(x, y, colour);
+    return picture;
+}
+
+image::Bitmap read_png(const std::filesystem::path& file)
+{
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return {};
+    }
+    int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    image::Bitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width; ++x)
+            bitmap.set_pixel(x, y, { uint8_t(row[x] >> 16), uint8_t(row[x] >> 8), uint8_t(row[x]) });
+    }
+    cairo_surface_destroy(surface);
+    return bitmap;
+}
+
+// The record count in a TBM file's header.
+std::string tbm_count(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string header(35, '\0');
+    in.read(header.data(), 35);
+    return in ? header.substr(32, 3) : "";
+}
+
+const char* const k_strip_page = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>strip</title></head><body>
+<object id="Strip" classid="clsid:4F88CAC1-30A3-48DD-9606-2172BF23A940" width="661" height="119">
+  <param name="TBMDir" value="bookmarks"><param name="MediaID" value="lecture">
+</object>
+<script>
+Strip.BookMark("red.bmp", 61000);
+Strip.BookMark("green.bmp", 3723999);
+Strip.BookMark("blue.bmp", 125000);
+Strip.SaveBookMark();
+console.log("ready " + Strip.BookmarkCount);
+</script>
+</body></html>
+)";
+
+// A folder with the strip page, its pictures, and a registry of its own where the bookmark
+// control is registered.
+class HostPages : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.write("strip.html", k_strip_page);
+        write_picture("red.bmp", k_red);
+        write_picture("green.bmp", k_green);
+        write_picture("blue.bmp", k_blue);
+        int status = -1;
+        run_program({ TUVI_PROGRAM, "register", BOOKMARK_LIBRARY }, environment(), &status);
+        ASSERT_EQ(status, 0);
+    }
+
+    std::map<std::string, std::string> environment(const std::string& display = {}) const
+    {
+        std::map<std::string, std::string> env { { "TUVI_REGISTRY", (folder / "registry.db").string() } };
+        if (!display.empty())
+            env["DISPLAY"] = display;
+        return env;
+    }
+
+    void write_picture(const std::string& name, image::Rgb colour)
+    {
+        std::vector<uint8_t> bytes = image::encode_bmp(filled(64, 48, colour));
+        folder.write(name, std::string(bytes.begin(), bytes.end()));
+    }
+
+    // tuvi with these arguments, run in the folder.
+    std::vector<std::string> tuvi(std::vector<std::string> arguments) const
+    {
+        std::vector<std::string> argv { "/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", folder.path().string(), TUVI_PROGRAM };
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return argv;
+    }
+
+    TempFolder folder;
+};
+
+class WindowTest : public HostPages {
+protected:
+    // The id of a visible window of the process that is not `other`, once there is one and it
+    // shows something.
+    unsigned long window_of(const ChildProcess& process, unsigned long other = 0)
+    {
+        for (int tries = 0; tries < k_tries; ++tries) {
+            std::istringstream ids(xdotool(display, { "search", "--onlyvisible", "--pid", std::to_string(process.pid()) }));
+            for (unsigned long id; ids >> id;) {
+                if (id != other && drawn(display.window_pixels(id)))
+                    return id;
+            }
+            std::this_thread::sleep_for(k_poll_step);
+        }
+        return 0;
+    }
+
+    static bool drawn(const image::Bitmap& pixels)
+    {
+        return !pixels.empty() && pixels.pixel(pixels.width() / 2, pixels.height() / 2) != image::Rgb {};
+    }
+
+    // The window's pixels once `done` holds for them (the other process draws in its own time).
+    bool pixels_become(unsigned long window, const std::function<bool(const image::Bitmap&)>& done)
+    {
+        for (int tries = 0; tries < k_tries; ++tries) {
+            if (done(display.window_pixels(window)))
+                return true;
+            std::this_thread::sleep_for(k_poll_step);
+        }
+        return false;
+    }
+
+    void click(unsigned long window, int x, int y)
+    {
+        xdotool(display, { "mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y),
+                             "click", "1" });
+    }
+
+    XDisplay display;
+};
+
+}
+
+TEST_F(HostPages, ScreenshotShowsThePageWithTheControlsDrawnInTheirBoxes)
+{
+    int status = -1;
+    std::string out = run_program(tuvi({ "run", "strip.html", "--for", "1", "--screenshot", "shot.png", "--size", "800x300" }),
+        environment(), &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("ready 3"), std::string::npos) << "the run's own output is unchanged";
+    image::Bitmap shot = read_png(folder / "shot.png");
+    ASSERT_EQ(shot.width(), 800);
+    ASSERT_EQ(shot.height(), 300);
+    std::vector<Spot> glyphs = delete_glyphs(shot);
+    ASSERT_EQ(glyphs.size(), 3u);
+    // Each tile's picture stands above and left of its glyph, stretched over the tile.
+    const image::Rgb colours[] = { k_red, k_green, k_blue };
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        EXPECT_EQ(shot.pixel(glyphs[i].x - 30, glyphs[i].y - 30), colours[i]) << "tile " << i;
+    EXPECT_EQ(shot.pixel(799, 299), (image::Rgb { 255, 255, 255 })) << "the page's ground";
+}
+
+TEST_F(HostPages, ScreenshotRefusesABadSizeAndReportsAnUnwritableFile)
+{
+    int status = -1;
+    run_program(tuvi({ "run", "strip.html", "--screenshot", "shot.png", "--size", "800" }), environment(), &status);
+    EXPECT_EQ(status, 2);
+    run_program(tuvi({ "run", "strip.html", "--for", "0.2", "--screenshot", "no/such/folder/shot.png" }), environment(),
+        &status);
+    EXPECT_EQ(status, 1);
+}
+
+TEST_F(WindowTest, ClickingATilesDeleteGlyphRemovesTheTileAndRewritesTheFile)
+{
+    ChildProcess window_process(tuvi({ "open", "strip.html", "--size", "800x300" }), environment(display.name()));
+    ASSERT_TRUE(window_process.wait_for_line("ready 3", 10s));
+    unsigned long window = window_of(window_process);
+    ASSERT_NE(window, 0u);
+    std::vector<Spot> glyphs;
+    ASSERT_TRUE(pixels_become(window, [&](const image::Bitmap& pixels) {
+        glyphs = delete_glyphs(pixels);
+        return glyphs.size() == 3;
+    }));
+    EXPECT_EQ(tbm_count(folder / "bookmarks" / "onlinebm_lecture.tbm"), "003");
+
+    click(window, glyphs[1].x + 4, glyphs[1].y + 4);
+
+    EXPECT_TRUE(pixels_become(window, [](const image::Bitmap& pixels) { return delete_glyphs(pixels).size() == 2; }));
+    EXPECT_EQ(tbm_count(folder / "bookmarks" / "onlinebm_lecture.tbm"), "002");
+    image::Bitmap after = display.window_pixels(window);
+    std::vector<Spot> left = delete_glyphs(after);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(after.pixel(left[1].x - 30, left[1].y - 30), k_blue) << "the blue tile moved left into the gap";
+
+    display.request_close(window);
+    EXPECT_EQ(window_process.wait_exit(10s), 0) << "closing the window ends the run";
+}
+
+TEST_F(WindowTest, MessageBoxesAreModalWindowsAnsweredByMouseEnterAndEscape)
+{
+    folder.write("ask.html", R"(<html><head><title>ask</title></head><body><script>
+console.log("first " + confirm("delete?"));
+console.log("second " + confirm("really?"));
+alert("done");
+console.log("after alert");
+window.close();
+</script></body></html>)");
+    ChildProcess window_process(tuvi({ "open", "ask.html", "--size", "400x300" }), environment(display.name()));
+    // The page is loading: the box comes first, the page's window after it.
+    unsigned long box = window_of(window_process);
+    ASSERT_NE(box, 0u);
+    std::istringstream geometry(xdotool(display, { "getwindowgeometry", "--shell", std::to_string(box) }));
+    std::map<std::string, int> values;
+    for (std::string line; std::getline(geometry, line);) {
+        size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            values[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
+    }
+    // OK and Cancel stand centred at the bottom, 75 x 25 with 8 between them, 16 from the edge.
+    int ok_left = (values["WIDTH"] - 158) / 2;
+    click(box, ok_left + 37, values["HEIGHT"] - 16 - 12);
+    EXPECT_TRUE(window_process.wait_for_line("first true", 10s));
+
+    unsigned long second = window_of(window_process, box);
+    ASSERT_NE(second, 0u);
+    xdotool(display, { "key", "--window", std::to_string(second), "Escape" });
+    EXPECT_TRUE(window_process.wait_for_line("second false", 10s));
+
+    unsigned long third = window_of(window_process, second);
+    ASSERT_NE(third, 0u);
+    xdotool(display, { "key", "--window", std::to_string(third), "Return" });
+    EXPECT_TRUE(window_process.wait_for_line("after alert", 10s));
+    EXPECT_EQ(window_process.wait_exit(10s), 0) << "window.close() ends the run";
+}
