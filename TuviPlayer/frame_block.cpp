@@ -4,6 +4,7 @@
 #include "platform/kernel/named_mapping.h"
 #include "platform/kernel/named_mutex.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -59,7 +60,7 @@ std::optional<FramePicture> parse_frame_block(std::span<const uint8_t> block)
 
 std::vector<uint8_t> frame_bmp_file(const FramePicture& frame)
 {
-    std::vector<uint8_t> file(k_bmp_header_size, 0);
+    std::vector<uint8_t> file(k_bmp_header_size + frame.pixels.size(), 0);
     file[0] = 'B';
     file[1] = 'M';
     put(file, 2, uint32_t(k_bmp_header_size + frame.pixels.size()), 4);
@@ -69,7 +70,7 @@ std::vector<uint8_t> frame_bmp_file(const FramePicture& frame)
     put(file, 22, frame.height, 4);
     put(file, 26, 1, 2);
     put(file, 28, frame.bit_count, 2);
-    file.insert(file.end(), frame.pixels.begin(), frame.pixels.end());
+    std::copy(frame.pixels.begin(), frame.pixels.end(), file.begin() + k_bmp_header_size);
     return file;
 }
 

@@ -75,11 +75,12 @@ TEST_F(TransportBar, ThePartsStandWhereTheDesignPutsThem)
         { "PanelVolume", box(280, 0, 167, 58) },
         { "UILeft", box(0, 0, 8, 58) },
         { "Image2", box(8, 0, 6, 58) },
-        { "Position_BG", box(14, 0, 443, 58) },
-        { "Position_Track", box(14, 0, 83, 58) },
-        { "Position_Btn", box(81, 16, 14, 17) },
-        { "Image3", box(516, 0, 6, 58) },
-        { "Position_Area", box(13, 16, 428, 16) },
+        // Laid out for the design size at creation: the track fills the 280 pixels of TrackPanel.
+        { "Position_BG", box(14, 0, 260, 58) },
+        { "Position_Track", box(14, 0, 0, 58) },
+        { "Position_Btn", box(14, 16, 14, 17) },
+        { "Image3", box(274, 0, 6, 58) },
+        { "Position_Area", box(14, 16, 260, 16) },
         { "Speaker", box(43, 40, 13, 13) },
         { "pMute", box(40, 38, 18, 16) },
         { "spimg0", box(60, 15, 20, 19) },
@@ -91,8 +92,8 @@ TEST_F(TransportBar, ThePartsStandWhereTheDesignPutsThem)
         { "Image4", box(0, 0, 3, 15) },
         { "Image13", box(92, 0, 3, 15) },
         { "Volume_BG", box(8, 1, 78, 13) },
-        { "Volume_Track", box(8, 1, 59, 13) },
-        { "Volume_Btn", box(66, 1, 10, 13) },
+        { "Volume_Track", box(8, 1, 73, 13) }, // full volume: the knob centred on the track's end
+        { "Volume_Btn", box(81, 1, 10, 13) },
         { "Volume_Area", box(8, 1, 79, 13) },
     };
     for (auto [name, expected] : parts) {
@@ -120,7 +121,8 @@ TEST_F(TransportBar, ThePartsStandWhereTheDesignPutsThem)
     EXPECT_NE(form().mute_on.picture(), form().mute_off.picture());
     EXPECT_EQ(model().duration(), 1);
     EXPECT_EQ(model().volume(), 10000);
-    EXPECT_EQ(form().VolumePerPixel(), 0.0); // until the first relayout
+    EXPECT_DOUBLE_EQ(form().VolumePerPixel(), 10000.0 / 79);
+    EXPECT_DOUBLE_EQ(form().MsPerPixel(), 1.0 / 260);
 }
 
 TEST_F(TransportBar, RelayoutFitsThePositionBarToTheWidthAndSendsNoVolume)
@@ -146,14 +148,15 @@ TEST_F(TransportBar, RelayoutFitsThePositionBarToTheWidthAndSendsNoVolume)
     EXPECT_THAT(m_statements, IsEmpty());
 }
 
-TEST_F(TransportBar, AVolumeWrittenBeforeTheFirstRelayoutIsOnlyStored)
+TEST_F(TransportBar, AtTheDesignSizeTheVolumeBarWorksWithoutAResize)
 {
     connect_page();
+    size_control(447); // what the container sizes it to: no size change, no relayout
     form().WriteVolume(50);
     EXPECT_EQ(model().volume(), 5000);
-    EXPECT_EQ(bounds("Volume_Btn"), box(66, 1, 10, 13));
-    EXPECT_THAT(m_statements, IsEmpty());
-    size_control(k_width_for_400_pixels); // the relayout places the knob for the stored volume
+    EXPECT_EQ(form().Volume_Btn.left(), 8 + 40 - 5);
+    EXPECT_THAT(take_statements(), ElementsAre("WMPPlayer.Volume=-2500;"));
+    size_control(k_width_for_400_pixels); // a relayout keeps the knob where the volume is
     EXPECT_EQ(form().Volume_Btn.left(), 8 + 40 - 5);
     EXPECT_THAT(m_statements, IsEmpty());
 }
