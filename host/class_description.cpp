@@ -105,6 +105,12 @@ void print_class(std::ostream& out, const std::string& prog_id, const com::Class
         for (const MemberInfo& event : info.events->members)
             print_line(out, event.id, "event", text(event.name) + "(" + parameters_of(event) + ")");
     }
+    for (const com::EnumInfo& declared : info.enums) {
+        out << "  enum      " << text(declared.name) << " " << declared.id.to_string() << "\n    ";
+        for (size_t i = 0; i < declared.values.size(); ++i)
+            out << (i ? ", " : "") << text(declared.values[i].name) << " = " << declared.values[i].value;
+        out << "\n";
+    }
 }
 
 }

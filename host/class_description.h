@@ -10,6 +10,8 @@
 //       15      method    BookMark(FileName: BSTR, Time: long)
 //     events    ITuviBookmarkControlEvents {IID}
 //       15      event     OnPaint()
+//     enum      TxPrintScale {ID}
+//       poNone = 0, poProportional = 1, poPrintToFit = 2
 //
 // One line per member: DISPID, kind, and the signature in automation types (a property's
 // readings and writings folded into one line). Pure text; any thread.

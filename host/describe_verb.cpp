@@ -44,7 +44,8 @@ com::ClassInfo class_info_of(ComPtr<com::IDispatch> object, const com::Guid& cls
         if (SUCCEEDED(provider->GetClassInfo(info)) && info)
             return *info;
     }
-    com::ClassInfo info { u"", clsid, nullptr, nullptr };
+    com::ClassInfo info;
+    info.clsid = clsid;
     object->GetTypeInfo(info.dispatch);
     return info;
 }

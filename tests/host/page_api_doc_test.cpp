@@ -88,7 +88,7 @@ TEST(PageApiDocument, DocumentsEveryMemberOfEveryBuiltControlAsTheLibrarySaysIt)
     const Members& standard = sections["Standard form surface"].members;
     ASSERT_FALSE(standard.empty());
     int documented = 0;
-    for (const char* library : { BOOKMARK_LIBRARY, EVENT_SENDER_LIBRARY }) {
+    for (const char* library : { PLAYER_LIBRARY, BOOKMARK_LIBRARY, EVENT_SENDER_LIBRARY }) {
         for (const Described& described : describe(library)) {
             const std::string heading = "`" + described.prog_id + "`";
             ASSERT_TRUE(sections.contains(heading)) << "no section " << heading;
@@ -101,5 +101,5 @@ TEST(PageApiDocument, DocumentsEveryMemberOfEveryBuiltControlAsTheLibrarySaysIt)
             ++documented;
         }
     }
-    EXPECT_EQ(documented, 2);
+    EXPECT_EQ(documented, 3);
 }
