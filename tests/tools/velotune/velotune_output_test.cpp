@@ -26,14 +26,6 @@ extern char** environ;
 
 namespace {
 
-std::string file_text(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void put_u32(std::string& bytes, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -151,7 +143,7 @@ TEST(VelotuneOutput, AKillMidWriteLeavesTheOldFileAndNothingElse)
 
         EXPECT_TRUE(WIFSIGNALED(status)) << strsignal(signal_number);
         EXPECT_EQ(dir.names(), std::vector<std::string> { "out.wav" }) << strsignal(signal_number);
-        EXPECT_EQ(file_text(dir / "out.wav"), "old") << strsignal(signal_number);
+        EXPECT_EQ(slurp(dir / "out.wav"), "old") << strsignal(signal_number);
     }
 }
 

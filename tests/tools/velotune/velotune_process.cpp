@@ -125,16 +125,12 @@ std::vector<std::uint8_t> filter_bytes(const Sound& sound, int bits)
     return bytes;
 }
 
-namespace {
-
 std::string slurp(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
 }
 
 Outcome run_velotune(const std::vector<std::string>& arguments, const std::optional<fs::path>& input)

@@ -47,6 +47,9 @@ Sound read_sound_bytes(const std::string& bytes);
 // The samples in the bytes the speed filter's routine takes (8-bit unsigned or 16-bit LE).
 std::vector<std::uint8_t> filter_bytes(const Sound& sound, int bits);
 
+// The file's bytes.
+std::string slurp(const std::filesystem::path& path);
+
 struct Outcome {
     int status { -1 };
     std::string out;
