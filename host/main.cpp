@@ -23,6 +23,7 @@ const Verb k_verbs[] = {
     { "register", "register the control classes of each library (prints each class)", setup_register_verb },
     { "unregister", "remove the registration of each library's classes", setup_unregister_verb },
     { "run", "run a page without a window", setup_run_verb },
+    { "describe", "print the class ids, members and events of a library or a registered class", setup_describe_verb },
 };
 
 constexpr const char* k_footer = R"(

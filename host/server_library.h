@@ -32,9 +32,10 @@ public:
     // The classes the library serves; throws tuvi::base::Error when it is no control library.
     const std::vector<com::ClassRegistration>& classes() const;
 
-private:
+    // The export of that name, or null.
     void* entry_point(const char* export_name) const;
 
+private:
     std::filesystem::path m_path;
     void* m_handle { nullptr };
 };
