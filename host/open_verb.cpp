@@ -1,4 +1,4 @@
-#include "host/open_verb.h"
+#include "host/verbs.h"
 
 #include "host/installed_dialogs.h"
 #include "host/page_size.h"
@@ -10,49 +10,29 @@
 #include "platform/browser/web_browser.h"
 #include "platform/loop/loop.h"
 
+#include <CLI/CLI.hpp>
+
 #include <iostream>
-#include <optional>
+#include <memory>
 #include <string>
 
 namespace tuvi::host {
 
 namespace {
 
-constexpr const char* k_usage = "usage: tuvi open PAGE [--size WxH]\n"
-                                "  PAGE is a file path or a file:// or http:// URL; a ?query stays the page's own.\n"
-                                "  --size WxH   the window's first size in pixels (default 1024x768)\n";
+constexpr const char* k_footer = R"(
+PAGE is a file path or a file:// or http:// URL; a ?query stays the page's own.
+The window can be resized (the page is laid out again); closing it ends the run. Message boxes and
+modal forms open as windows of their own, answered with the mouse, Enter or Escape. console.log
+lines go to standard output, script errors to standard error.
+
+Exit status: 0 the window was closed or the page closed it; 1 the page cannot be loaded or no
+window can be opened (tuvi open needs an X display); 2 wrong arguments.)";
 
 struct OpenOptions {
     std::string page;
     PageSize size;
 };
-
-std::optional<OpenOptions> parse(Arguments arguments)
-{
-    OpenOptions options;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--size" && i + 1 < arguments.size()) {
-            std::optional<PageSize> size = parse_page_size(arguments[++i]);
-            if (!size) {
-                std::cerr << "tuvi open: --size takes WIDTHxHEIGHT in pixels, like 1024x768, not \"" << arguments[i]
-                          << "\"\n";
-                return std::nullopt;
-            }
-            options.size = *size;
-        } else if (argument.starts_with("--") || !options.page.empty()) {
-            std::cerr << "tuvi open: unexpected argument \"" << argument << "\"\n";
-            return std::nullopt;
-        } else {
-            options.page = argument;
-        }
-    }
-    if (options.page.empty()) {
-        std::cerr << "tuvi open: no page given\n";
-        return std::nullopt;
-    }
-    return options;
-}
 
 int open(const OpenOptions& options)
 {
@@ -87,18 +67,13 @@ int open(const OpenOptions& options)
 
 }
 
-int open_verb(Arguments arguments)
+VerbAction setup_open_verb(CLI::App& command)
 {
-    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        std::cout << k_usage;
-        return k_exit_ok;
-    }
-    std::optional<OpenOptions> options = parse(arguments);
-    if (!options) {
-        std::cerr << k_usage;
-        return k_exit_usage;
-    }
-    return open(*options);
+    auto options = std::make_shared<OpenOptions>();
+    command.add_option("PAGE", options->page, "the page to show")->required();
+    add_size_option(command, options->size, "the window's first size");
+    command.footer(k_footer);
+    return [options] { return open(*options); };
 }
 
 }

@@ -1,5 +1,7 @@
 #include "host/page_size.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 
 namespace tuvi::host {
@@ -29,6 +31,20 @@ std::optional<PageSize> parse_page_size(std::string_view text)
     if (!width || !height)
         return std::nullopt;
     return PageSize { *width, *height };
+}
+
+void add_size_option(CLI::App& command, PageSize& size, const char* description)
+{
+    command
+        .add_option_function<std::string>(
+            "--size", [&size](const std::string& text) { size = *parse_page_size(text); }, description)
+        ->option_text("WxH (default 1024x768)")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return parse_page_size(text) ? std::string()
+                                             : "takes WIDTHxHEIGHT in pixels, like 1024x768, not \"" + text + "\"";
+            },
+            "WxH"));
 }
 
 }

@@ -5,6 +5,10 @@
 #include <optional>
 #include <string_view>
 
+namespace CLI {
+class App;
+}
+
 namespace tuvi::host {
 
 struct PageSize {
@@ -14,5 +18,8 @@ struct PageSize {
 
 // "800x600" as a size; nothing for anything else, or for a side outside 1..16384.
 std::optional<PageSize> parse_page_size(std::string_view text);
+
+// Declares --size WxH on a verb's command, stored in `size` (which keeps its default unless given).
+void add_size_option(CLI::App& command, PageSize& size, const char* description);
 
 }

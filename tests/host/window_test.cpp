@@ -108,6 +108,30 @@ console.log("ready " + Strip.BookmarkCount);
 </body></html>
 )";
 
+// The player control on the reference player page. The page records the recording mode a
+// moment after it has loaded, once the record dialog has been answered.
+const char* const k_player_page = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>player</title></head><body>
+<object id="Player" classid="clsid:{D272260F-D335-4198-B0E5-B22F61141D79}" width="640" height="520">
+  <param name="FileName" value="lecture.wmv"><param name="InitPlayerURL" value="PLAYER_PAGE">
+</object>
+<script>
+console.log("player page ready");
+function record() { Player.Record("a"); console.log("RecordMode " + Player.RecordMode); }
+</script>
+</body></html>
+)";
+
+// Where the player's parts stand in the window: the object's box starts at the body's 8-pixel
+// margin; the volume bar holder VolumeP lies at 64, 39 in PanelVolume, which is 167 wide at the
+// right of the 58 pixels high bar at the bottom of the 640 x 520 form. With the volume at 100
+// the 10 x 13 knob stands at the right end of the track (8 + 78 - 5 in VolumeP, one pixel down).
+constexpr int k_object_left = 8;
+constexpr int k_object_top = 8;
+constexpr int k_volume_holder_left = k_object_left + 640 - 167 + 64;
+constexpr int k_volume_holder_top = k_object_top + 520 - 58 + 39;
+constexpr Spot k_volume_knob_centre { k_volume_holder_left + 81 + 5, k_volume_holder_top + 1 + 6 };
+
 // A folder with the strip page, its pictures, and a registry of its own where the bookmark
 // control is registered.
 class HostPages : public testing::Test {
@@ -115,11 +139,15 @@ protected:
     void SetUp() override
     {
         folder.write("strip.html", k_strip_page);
+        std::string player_page = k_player_page;
+        player_page.replace(player_page.find("PLAYER_PAGE"), 11, PLAYER_PAGE);
+        folder.write("player.html", player_page);
         write_picture("red.bmp", k_red);
         write_picture("green.bmp", k_green);
         write_picture("blue.bmp", k_blue);
         int status = -1;
-        run_program({ TUVI_PROGRAM, "register", BOOKMARK_LIBRARY }, environment(), &status);
+        run_program({ TUVI_PROGRAM, "register", BOOKMARK_LIBRARY, PLAYER_LIBRARY, EVENT_SENDER_LIBRARY }, environment(),
+            &status);
         ASSERT_EQ(status, 0);
     }
 
@@ -282,4 +310,38 @@ window.close();
     xdotool(display, { "key", "--window", std::to_string(third), "Return" });
     EXPECT_TRUE(window_process.wait_for_line("after alert", 10s));
     EXPECT_EQ(window_process.wait_exit(10s), 0) << "window.close() ends the run";
+}
+
+TEST_F(WindowTest, DraggingTheVolumeKnobSendsTheVolumeToThePlayerPage)
+{
+    ChildProcess window_process(tuvi({ "open", "player.html", "--size", "700x560" }), environment(display.name()));
+    ASSERT_TRUE(window_process.wait_for_line("player page ready", 10s));
+    unsigned long window = window_of(window_process);
+    ASSERT_NE(window, 0u);
+    std::string id = std::to_string(window);
+    std::string x = std::to_string(k_volume_knob_centre.x), y = std::to_string(k_volume_knob_centre.y);
+    std::string left = std::to_string(k_volume_knob_centre.x - 39);
+    xdotool(display, { "mousemove", "--window", id, x, y, "mousedown", "1" });
+    xdotool(display, { "mousemove", "--window", id, left, y });
+    xdotool(display, { "mouseup", "1" });
+    // Half of the track to the left: about half the volume, as the player page hears it.
+    EXPECT_TRUE(window_process.wait_for_line("WMPPlayer.Volume=-", 10s));
+}
+
+TEST_F(WindowTest, TheRecordDialogIsAModalWindowAnsweredWithTheMouse)
+{
+    std::string page = (folder / "player.html").string();
+    std::ifstream in(page);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    text.replace(text.find("console.log(\"player page ready\");"), 0, "setTimeout(record, 0);");
+    folder.write("player.html", text);
+    ChildProcess window_process(tuvi({ "open", "player.html", "--size", "700x560" }), environment(display.name()));
+    ASSERT_TRUE(window_process.wait_for_line("player page ready", 10s));
+    unsigned long dialog = window_of(window_process);
+    ASSERT_NE(dialog, 0u);
+    // RadioButton2 ("VOD영상을 녹화") at 224, 120; BitBtn1 (확인) at 112, 168, 75 x 25.
+    click(dialog, 230, 128);
+    click(dialog, 149, 180);
+    EXPECT_TRUE(window_process.wait_for_line("VODRecord", 10s));
+    EXPECT_TRUE(window_process.wait_for_line("RecordMode 2", 10s));
 }
