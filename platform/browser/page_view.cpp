@@ -24,6 +24,21 @@ struct PageView::Parts {
 
 namespace {
 
+// The colour of the page's ground: the root's background, else the body's (which a page's CSS
+// usually sets and which then covers the whole canvas), else white.
+litehtml::web_color ground_color(const litehtml::element::ptr& root)
+{
+    litehtml::web_color white(255, 255, 255);
+    if (!root)
+        return white;
+    if (const litehtml::background* own = root->get_background(true); own && own->m_color.alpha > 0)
+        return own->m_color;
+    litehtml::element::ptr body = root->select_one("body");
+    if (const litehtml::background* bg = body ? body->get_background(true) : nullptr; bg && bg->m_color.alpha > 0)
+        return bg->m_color;
+    return white;
+}
+
 void collect_boxes(const litehtml::element::ptr& element, std::vector<std::shared_ptr<ObjectBox>>& boxes)
 {
     if (auto box = std::dynamic_pointer_cast<ObjectBox>(element))
@@ -77,7 +92,8 @@ void PageView::draw(cairo_t* cairo, ui::Rect area)
     cairo_save(cairo);
     cairo_rectangle(cairo, area.left, area.top, area.width(), area.height());
     cairo_clip(cairo);
-    cairo_set_source_rgb(cairo, 1, 1, 1);
+    litehtml::web_color ground = ground_color(m_parts->document->root());
+    cairo_set_source_rgb(cairo, ground.red / 255.0, ground.green / 255.0, ground.blue / 255.0);
     cairo_paint(cairo);
     litehtml::position clip { area.left, area.top, area.width(), area.height() };
     m_parts->document->draw(reinterpret_cast<litehtml::uint_ptr>(cairo), 0, 0, &clip);

@@ -7,7 +7,7 @@ html, address, blockquote, body, center, dialog, div, figure, figcaption, footer
 hr, legend, listing, main, nav, ol, p, pre, section, ul, dl, dd, dt, h1, h2, h3, h4, h5, h6,
 article, aside, fieldset { display: block; }
 head, script, style, title, meta, link, param, noscript, template, area, base { display: none; }
-html { color: black; background-color: white; }
+html { color: black; }
 body { margin: 8px; line-height: normal; }
 p, blockquote, dl, figure, pre, ul, ol { margin-top: 1em; margin-bottom: 1em; }
 blockquote, figure { margin-left: 40px; margin-right: 40px; }
