@@ -1,5 +1,6 @@
 #include "platform/ui/painting.h"
 
+#include "platform/ui/cairo_bitmap.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/pango_text.h"
 
@@ -22,11 +23,10 @@ void fill(cairo_t* cairo, int x, int y, int width, int height, int32_t color)
     cairo_fill(cairo);
 }
 
-// The picture as a Cairo surface; transparent: its background colour becomes clear.
-cairo_surface_t* surface_of(const image::Bitmap& picture, bool transparent)
+// The picture as a Cairo surface whose background colour (its bottom-left pixel) is clear.
+cairo_surface_t* transparent_surface_of(const image::Bitmap& picture)
 {
-    cairo_surface_t* surface = cairo_image_surface_create(
-        transparent ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, picture.width(), picture.height());
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width(), picture.height());
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
@@ -36,8 +36,7 @@ cairo_surface_t* surface_of(const image::Bitmap& picture, bool transparent)
         auto* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < picture.width(); ++x) {
             image::Rgb pixel { row[x * 3], row[x * 3 + 1], row[x * 3 + 2] };
-            bool hidden = transparent && pixel == clear;
-            out[x] = hidden ? 0u : 0xFF000000u | (uint32_t(pixel.r) << 16) | (uint32_t(pixel.g) << 8) | pixel.b;
+            out[x] = pixel == clear ? 0u : 0xFF000000u | (uint32_t(pixel.r) << 16) | (uint32_t(pixel.g) << 8) | pixel.b;
         }
     }
     cairo_surface_mark_dirty(surface);
@@ -107,7 +106,7 @@ void draw_picture(cairo_t* cairo, const image::Bitmap& picture, Rect area, bool 
 {
     if (picture.empty() || area.width() <= 0 || area.height() <= 0)
         return;
-    cairo_surface_t* surface = surface_of(picture, transparent);
+    cairo_surface_t* surface = transparent ? transparent_surface_of(picture) : surface_of(picture);
     cairo_save(cairo);
     cairo_translate(cairo, area.left, area.top);
     bool scaled = area.width() != picture.width() || area.height() != picture.height();

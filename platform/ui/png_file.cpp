@@ -2,31 +2,64 @@
 
 #include "platform/base/error.h"
 #include "platform/base/file_bytes.h"
+#include "platform/ui/cairo_bitmap.h"
 
 #include <cairo.h>
+#include <cstring>
 
 namespace tuvi::ui {
+
+namespace {
+
+struct PngSource {
+    std::string_view bytes;
+    size_t offset { 0 };
+};
+
+cairo_status_t read_png(void* closure, unsigned char* data, unsigned int length)
+{
+    auto* source = static_cast<PngSource*>(closure);
+    if (source->bytes.size() - source->offset < length)
+        return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, source->bytes.data() + source->offset, length);
+    source->offset += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}
 
 void write_png(const image::Bitmap& bitmap, const std::filesystem::path& file)
 {
     if (bitmap.empty())
         throw base::Error(base::path_for_message(file) + ": there is nothing to write, the picture is empty.");
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap.width(), bitmap.height());
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < bitmap.height(); ++y) {
-        auto row = bitmap.row(y);
-        auto* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < bitmap.width(); ++x)
-            out[x] = (uint32_t(row[x * 3]) << 16) | (uint32_t(row[x * 3 + 1]) << 8) | row[x * 3 + 2];
-    }
-    cairo_surface_mark_dirty(surface);
+    cairo_surface_t* surface = surface_of(bitmap);
     cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS)
         throw base::Error(base::path_for_message(file) + ": the picture cannot be written ("
             + cairo_status_to_string(status) + "); check that the folder exists and is writable.");
+}
+
+image::Bitmap decode_png(std::string_view bytes)
+{
+    PngSource source { bytes };
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read_png, &source);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        throw base::Error("the PNG picture is damaged");
+    }
+    cairo_surface_t* flat = cairo_image_surface_create(
+        CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+    cairo_t* cairo = cairo_create(flat);
+    cairo_set_source_rgb(cairo, 1, 1, 1);
+    cairo_paint(cairo);
+    cairo_set_source_surface(cairo, surface, 0, 0);
+    cairo_paint(cairo);
+    cairo_destroy(cairo);
+    cairo_surface_destroy(surface);
+    image::Bitmap bitmap = bitmap_of(flat);
+    cairo_surface_destroy(flat);
+    return bitmap;
 }
 
 }

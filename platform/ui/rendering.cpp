@@ -1,32 +1,10 @@
 #include "platform/ui/rendering.h"
 
+#include "platform/ui/cairo_bitmap.h"
+
 #include <cairo.h>
 
 namespace tuvi::ui {
-
-namespace {
-
-image::Bitmap bitmap_of(cairo_surface_t* surface)
-{
-    cairo_surface_flush(surface);
-    int width = cairo_image_surface_get_width(surface);
-    int height = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    image::Bitmap bitmap(width, height);
-    for (int y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        auto out = bitmap.row(y);
-        for (int x = 0; x < width; ++x) {
-            out[x * 3] = static_cast<uint8_t>(in[x] >> 16);
-            out[x * 3 + 1] = static_cast<uint8_t>(in[x] >> 8);
-            out[x * 3 + 2] = static_cast<uint8_t>(in[x]);
-        }
-    }
-    return bitmap;
-}
-
-}
 
 void draw_control(const Control& control, cairo_t* cairo)
 {

@@ -2,12 +2,13 @@
 // driven with xdotool as a user would, and tuvi run --screenshot.
 
 #include "platform/image/bmp.h"
+#include "platform/ui/png_file.h"
 #include "tests/host/child_process.h"
 #include "tests/host/x_display.h"
+#include "tests/support/bitmaps.h"
 #include "tests/support/temp_folder.h"
 
 #include <array>
-#include <cairo.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -55,33 +56,11 @@ std::vector<Spot> delete_glyphs(const image::Bitmap& picture)
     return found;
 }
 
-image::Bitmap filled(int width, int height, image::Rgb colour)
-{
-    image::Bitmap picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.set_pixel(x, y, colour);
-    return picture;
-}
-
 image::Bitmap read_png(const std::filesystem::path& file)
 {
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return {};
-    }
-    int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    image::Bitmap bitmap(width, height);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < width; ++x)
-            bitmap.set_pixel(x, y, { uint8_t(row[x] >> 16), uint8_t(row[x] >> 8), uint8_t(row[x]) });
-    }
-    cairo_surface_destroy(surface);
-    return bitmap;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    return ui::decode_png(bytes);
 }
 
 // The record count in a TBM file's header.

@@ -7,11 +7,13 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/radio_button.h"
 #include "platform/ui/rendering.h"
+#include "tests/support/bitmaps.h"
 
 #include <gtest/gtest.h>
 
 using namespace tuvi;
 using namespace tuvi::ui;
+using tuvi::test::filled;
 
 namespace {
 
@@ -35,15 +37,6 @@ Rect extent_of(const image::Bitmap& bitmap, const std::function<bool(image::Rgb)
 bool is_dark(image::Rgb pixel)
 {
     return pixel.r < 128 && pixel.g < 128 && pixel.b < 128;
-}
-
-image::Bitmap filled(int width, int height, image::Rgb colour)
-{
-    image::Bitmap picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.set_pixel(x, y, colour);
-    return picture;
 }
 
 // A white form of 200 x 100 with no border.
