@@ -218,6 +218,24 @@ TEST_F(HostPages, ScreenshotShowsThePageWithTheControlsDrawnInTheirBoxes)
     EXPECT_EQ(shot.pixel(799, 299), (image::Rgb { 255, 255, 255 })) << "the page's ground";
 }
 
+TEST_F(HostPages, PictureBookmarksOfThePlayerAreaShowInTheStrip)
+{
+    // The lecture stand-in plays and takes two bookmarks from the screen (the player area as the
+    // renderer draws it, here the reference player page's white ground), which the strip shows.
+    std::filesystem::create_directory_symlink(std::filesystem::path(PLAYER_PAGE).parent_path(), folder / "pages");
+    std::filesystem::copy_file(LECTURE_STANDIN_PAGE, folder / "lecture.html");
+    int status = -1;
+    std::string out = run_program(
+        tuvi({ "run", "lecture.html", "--for", "2.5", "--screenshot", "shot.png", "--size", "1024x700" }), environment(),
+        &status);
+    EXPECT_EQ(status, 0) << out;
+    image::Bitmap shot = read_png(folder / "shot.png");
+    std::vector<Spot> glyphs = delete_glyphs(shot);
+    ASSERT_EQ(glyphs.size(), 2u) << out;
+    for (const Spot& glyph : glyphs)
+        EXPECT_EQ(shot.pixel(glyph.x - 30, glyph.y - 40), (image::Rgb { 255, 255, 255 })) << "not a black bitmap";
+}
+
 TEST_F(HostPages, ScreenshotRefusesABadSizeAndReportsAnUnwritableFile)
 {
     int status = -1;
