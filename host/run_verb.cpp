@@ -98,7 +98,12 @@ int run(const RunOptions& options)
     deadline.set_interval_ms(static_cast<int64_t>(std::ceil(options.seconds * 1000)));
     deadline.set_enabled(true);
 
+    // The page's own lines stay bare; those of pages the page's controls load are named.
+    browser::set_console_sink([](const std::string& page_name, const std::string& line) {
+        std::cout << page_name << ": " << line << std::endl;
+    });
     browser::WebBrowser browser;
+    browser.on_console_message = [](const std::string& line) { std::cout << line << std::endl; };
     browser.on_window_close = [&loop] { loop.quit(); };
     try {
         browser.Navigate(base::utf8_to_utf16(options.page));

@@ -2,7 +2,8 @@
 
 // run PAGE [--for SECONDS] [--answer WORD]...: loads a page in a browser without a window and
 // runs the loop until the page calls window.close() or SECONDS pass (10 by default). The page's
-// console.log lines go to standard output, its script errors ("PAGE:LINE: message") to standard
+// console.log lines go to standard output (those of pages its controls load in browsers of their
+// own as "NAME: line", NAME the file name of that page), its script errors ("PAGE:LINE: message") to standard
 // error, and its dialogs are answered from the --answer words (host_dialogs.h). Returns the exit
 // status: ok after either end, failed when the page cannot be loaded, usage for bad arguments.
 
