@@ -13,6 +13,7 @@
 #include "platform/loop/loop.h"
 #include "platform/net/tcp_server.h"
 #include "platform/registry/registry.h"
+#include "platform/ui/colors.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/platform/com/temp_registry.h"
 #include "tests/support/notify_sink.h"
@@ -176,7 +177,7 @@ TEST_F(PlayerAutomation, ValuesAtCreation)
         { u"CurrentPosition", 0 }, { u"Duration", 1 }, { u"UseTime", 0 }, { u"PlaySpeed", 0 }, { u"RecordMode", 0 },
         { u"EnableFullScreen", 0 }, { u"FileName", u"" }, { u"SAMIFileName", u"" }, { u"InitPlayerURL", u"" },
         { u"ContentsKey", u"" }, { u"TBMDir", u"" }, { u"Caption", u"TuviPlayerLibrary" }, { u"AxBorderStyle", 0 },
-        { u"PixelsPerInch", 96 } };
+        { u"PixelsPerInch", 96 }, { u"Color", int32_t(ui::clBtnFace) } };
     for (const auto& [name, value] : values)
         EXPECT_EQ(get(name), value) << base::utf16_to_utf8(name);
 }

@@ -162,6 +162,9 @@ TEST_F(Snapshots, AFileThatCannotBeWrittenIsTheCallersErrorAndRaisesNothing)
     tick();
     EXPECT_THAT(take_events(), IsEmpty());
     EXPECT_EQ(model().snapshot_counter(), 1) << "the number is spent all the same";
+
+    form().WriteTBMDir(""); // the folder is not made here: "/temp" is the root's, and missing
+    EXPECT_THAT(error_of([&] { form().BookMark(); }), HasSubstr("/temp/" + m_key + "_002.jpg"));
 }
 
 TEST_F(Snapshots, AKeyWithASeparatorIsRefusedBeforeAnythingHappens)
