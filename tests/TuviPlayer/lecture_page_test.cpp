@@ -8,14 +8,12 @@
 
 #include "platform/base/file_bytes.h"
 #include "tests/platform/com/temp_registry.h"
+#include "tests/support/host_run.h"
 #include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,20 +24,6 @@ using testing::HasSubstr;
 using testing::IsSupersetOf;
 
 namespace {
-
-int run_host(const std::filesystem::path& folder, const std::string& arguments, std::string& output)
-{
-    std::string command = "cd '" + folder.string() + "' && '" TUVI_HOST "' " + arguments;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    output.clear();
-    char buffer[4096];
-    while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, got);
-    int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::vector<std::string> lines_of(const std::string& text)
 {

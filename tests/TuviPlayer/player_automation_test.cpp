@@ -16,6 +16,7 @@
 #include "platform/ui/colors.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "tests/platform/com/temp_registry.h"
+#include "tests/support/dispatch_calls.h"
 #include "tests/support/notify_sink.h"
 #include "tests/support/temp_folder.h"
 
@@ -58,7 +59,7 @@ public:
     std::vector<Event> m_events;
 };
 
-class PlayerAutomation : public testing::Test {
+class PlayerAutomation : public testing::Test, public DispatchCalls {
 protected:
     PlayerAutomation() { TempRegistry::use(); ui::set_dialog_service(&dialogs); }
     ~PlayerAutomation() override
@@ -74,20 +75,7 @@ protected:
         return probe.port();
     }
 
-    HRESULT call(std::u16string_view name, InvokeKind kind, std::vector<Variant> args = {}, Variant* result = nullptr,
-        ExceptionInfo* exception = nullptr)
-    {
-        DISPID id;
-        EXPECT_EQ(control->GetIDsOfNames(name, id), S_OK) << base::utf16_to_utf8(name);
-        return control->Invoke(id, kind, args, result, exception);
-    }
-    HRESULT put(std::u16string_view name, Variant value) { return call(name, InvokeKind::property_put, { value }); }
-    Variant get(std::u16string_view name)
-    {
-        Variant result;
-        EXPECT_EQ(call(name, InvokeKind::property_get, {}, &result), S_OK);
-        return result;
-    }
+    IDispatch& dispatch_target() override { return *control; }
 
     template <class Sink>
     HRESULT connect(const Guid& iid, ComPtr<Sink>& sink)

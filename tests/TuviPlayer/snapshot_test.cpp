@@ -4,6 +4,8 @@
 
 #include "tests/TuviPlayer/player_bench.h"
 
+#include "TuviPlayer/frame_block_layout.h"
+
 #include "platform/base/file_bytes.h"
 #include "platform/image/jpeg.h"
 #include "platform/kernel/named_mapping.h"
@@ -39,12 +41,6 @@ struct Frame {
     size_t size_cut { 0 }; // bytes the mapping lacks of the pixels its header claims
 };
 
-void put(uint8_t* at, uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        at[i] = uint8_t(value >> (8 * i));
-}
-
 class Snapshots : public PlayerTest {
 protected:
     Snapshots()
@@ -79,11 +75,12 @@ protected:
         block.mutex = kernel::NamedMutex::create_or_open(m_key);
         block.mapping = kernel::NamedMapping::create_or_open(m_key, 280 + pixels - frame.size_cut);
         uint8_t* data = block.mapping->data();
-        put(data, 1, 2);
-        put(data + 268, frame.time_ms, 4);
-        put(data + 272, frame.bits, 2);
-        put(data + 276, frame.width, 2);
-        put(data + 278, frame.height, 2);
+        using namespace player::frame_layout;
+        store(data + k_ready_at, 1, 2);
+        store(data + k_time_at, frame.time_ms, 4);
+        store(data + k_bit_count_at, frame.bits, 2);
+        store(data + k_width_at, frame.width, 2);
+        store(data + k_height_at, frame.height, 2);
         for (size_t at = 0; at + frame.bits / 8 <= pixels - frame.size_cut; at += frame.bits / 8)
             data[280 + at] = 0xFF;
         return block;

@@ -1,5 +1,7 @@
 #include "tools/framewriter/frame_writer.h"
 
+#include "TuviPlayer/frame_block_layout.h"
+
 #include "platform/base/error.h"
 #include "platform/base/file_bytes.h"
 #include "platform/base/format.h"
@@ -10,16 +12,11 @@
 
 namespace tuvi::tools {
 
+using namespace player::frame_layout;
+
 namespace {
 
-constexpr size_t k_header_size = 280;
 constexpr uint16_t k_bit_count = 24;
-
-void put(uint8_t* at, uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        at[i] = uint8_t(value >> (8 * i));
-}
 
 }
 
@@ -34,10 +31,10 @@ FrameWriter::FrameWriter(const std::string& key, const image::Bitmap& picture, u
             key.c_str(), m_mapping->size(), picture.width(), picture.height()));
     std::lock_guard hold(*m_mutex);
     uint8_t* block = m_mapping->data();
-    put(block + 268, time_ms, 4);
-    put(block + 272, k_bit_count, 2);
-    put(block + 276, uint32_t(picture.width()), 2);
-    put(block + 278, uint32_t(picture.height()), 2);
+    store(block + k_time_at, time_ms, 4);
+    store(block + k_bit_count_at, k_bit_count, 2);
+    store(block + k_width_at, uint32_t(picture.width()), 2);
+    store(block + k_height_at, uint32_t(picture.height()), 2);
     uint8_t* pixel = block + k_header_size;
     for (int y = picture.height() - 1; y >= 0; --y) {
         for (int x = 0; x < picture.width(); ++x) {
@@ -47,7 +44,7 @@ FrameWriter::FrameWriter(const std::string& key, const image::Bitmap& picture, u
             *pixel++ = rgb.r;
         }
     }
-    put(block, 1, 2); // ready last: a reader never sees half a picture as one
+    store(block + k_ready_at, 1, 2); // ready last: a reader never sees half a picture as one
 }
 
 image::Bitmap read_picture(const std::string& file)
