@@ -36,8 +36,10 @@ TfrmRecord::TfrmRecord(ui::Component* owner)
     , Label2(place_captioned<ui::Label>(*this, Panel1, "Label2", { 16, 32, 108, 12 }, text::k_record_label2))
     , Label3(place_captioned<ui::Label>(*this, Panel1, "Label3", { 16, 56, 354, 12 }, text::k_record_label3))
     , Label4(place_captioned<ui::Label>(*this, Panel1, "Label4", { 16, 80, 252, 12 }, text::k_record_label4))
-    , RadioButton1(place_captioned<ui::RadioButton>(*this, Panel1, "RadioButton1", { 40, 120, 161, 17 }, text::k_record_mp3))
-    , RadioButton2(place_captioned<ui::RadioButton>(*this, Panel1, "RadioButton2", { 224, 120, 113, 17 }, text::k_record_vod))
+    , RadioButton1(
+          place_captioned<ui::RadioButton>(*this, Panel1, "RadioButton1", { 40, 120, 161, 17 }, text::k_record_mp3))
+    , RadioButton2(
+          place_captioned<ui::RadioButton>(*this, Panel1, "RadioButton2", { 224, 120, 113, 17 }, text::k_record_vod))
     , BitBtn1(place_captioned<ui::Button>(*this, Panel1, "BitBtn1", { 112, 168, 75, 25 }, text::k_record_ok))
     , BitBtn2(place_captioned<ui::Button>(*this, Panel1, "BitBtn2", { 216, 168, 75, 25 }, text::k_record_cancel))
     , GroupBox1(place_captioned<ui::GroupBox>(*this, Panel1, "GroupBox1", { 16, 208, 377, 105 }, text::k_record_notice))
