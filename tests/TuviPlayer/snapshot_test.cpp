@@ -206,6 +206,19 @@ TEST_F(Snapshots, TheStreamingPlayerIsAskedAndItsFrameReadHalfASecondLater)
     EXPECT_EQ(bitmap[28], 24);
 }
 
+TEST_F(Snapshots, TwoRequestsWithinTheWaitGiveTwoPictures)
+{
+    play(k_kinoplay);
+    FrameBlock block = place_frame({});
+    deliver("403bookmark\r");
+    m_clock.advance(300);
+    deliver("403bookmark\r");
+    m_clock.advance(200); // the first request's wait is not put off by the second
+    tick();
+    EXPECT_THAT(take_events(),
+        ElementsAre(RaisedEvent { "BookmarkEvent", "61", jpeg(1) }, RaisedEvent { "BookmarkEvent", "61", jpeg(2) }));
+}
+
 TEST_F(Snapshots, AThirtyTwoBitFrameWorksToo)
 {
     play(k_kinoplay);
