@@ -87,7 +87,8 @@ void AudioDevice::clear()
 int64_t AudioDevice::queued_ms() const
 {
     int64_t bytes_per_second = int64_t { m_format.sample_rate } * m_format.channels * 2;
-    return int64_t { SDL_GetQueuedAudioSize(m_device) } * 1000 / bytes_per_second;
+    // Rounded up: a few samples still queued are not "nothing left".
+    return (int64_t { SDL_GetQueuedAudioSize(m_device) } * 1000 + bytes_per_second - 1) / bytes_per_second;
 }
 
 std::string AudioDevice::driver() const

@@ -3,6 +3,7 @@
 #include "tests/support/temp_folder.h"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -58,11 +59,13 @@ TEST_F(AudioDeviceTest, PlaysWhatIsQueuedInOrderAtTheGain)
         device->queue(std::span(ramp).first(4));
         play_out(*device);
     }
+    // A paused device plays silence, so the sound starts after some zeros.
     std::vector<int16_t> samples = played();
-    ASSERT_GE(samples.size(), ramp.size() + 4);
-    EXPECT_TRUE(std::equal(ramp.begin(), ramp.end(), samples.begin()));
+    auto start = std::find_if(samples.begin(), samples.end(), [](int16_t s) { return s != 0; });
+    ASSERT_GE(samples.end() - start, static_cast<ptrdiff_t>(ramp.size() + 4));
+    EXPECT_TRUE(std::equal(ramp.begin(), ramp.end(), start));
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(samples[ramp.size() + i], std::lround(ramp[i] * 0.5));
+        EXPECT_EQ(start[ramp.size() + i], std::lround(ramp[i] * 0.5));
 }
 
 TEST_F(AudioDeviceTest, RefusesFormatsItCannotPlay)
