@@ -2,6 +2,9 @@
 
 #include "platform/browser/page_view.h"
 #include "platform/ui/cursors.h"
+#include "platform/ui/handler.h"
+
+#include <utility>
 
 namespace tuvi::browser {
 
@@ -40,8 +43,12 @@ PageInput::Target PageInput::target_at(int x, int y) const
 void PageInput::mouse_down(ui::MouseButton button, int x, int y, ui::ShiftState keys, bool second_of_double)
 {
     Target target = target_at(x, y);
-    if (!target.form)
+    if (!target.form) {
+        PageView* view = m_view();
+        if (button == ui::mbLeft && view)
+            m_pressed_script = view->onclick_at(x, y);
         return;
+    }
     m_capture = target.form;
     m_focus = target.form;
     m_buttons |= ui::button_flag(button);
@@ -64,8 +71,16 @@ void PageInput::mouse_up(ui::MouseButton button, int x, int y, ui::ShiftState ke
     m_buttons &= ~ui::button_flag(button);
     if (m_buttons == 0)
         m_capture = {};
-    if (target.form)
+    if (target.form) {
         target.form->mouse_up(button, target.x, target.y, keys);
+        return;
+    }
+    PageView* view = m_view();
+    if (button != ui::mbLeft || !view || m_pressed_script.empty())
+        return;
+    std::string script = std::exchange(m_pressed_script, {});
+    if (view->onclick_at(x, y) == script)
+        ui::call_handler(on_page_click, script);
 }
 
 bool PageInput::key_press(char key)

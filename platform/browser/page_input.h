@@ -4,8 +4,9 @@
 // whose box is under the mouse, in the coordinates of that control's form, and the form's own
 // dispatch finds the part under it; that control keeps the mouse (capture) until the last button
 // is up, and becomes the one keys go to (focus). The cursor is the one of the part under the
-// mouse (a part that leaves it to its parent takes its parent's), else the page's. Coordinates
-// are the browser control's. UI thread only.
+// mouse (a part that leaves it to its parent takes its parent's), else the page's. A left click on
+// the page outside the controls runs the onclick script of the element under it (on_page_click).
+// Coordinates are the browser control's. UI thread only.
 
 #include "platform/ui/component.h"
 #include "platform/ui/form.h"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace tuvi::browser {
 
@@ -36,6 +38,9 @@ public:
     int16_t cursor_at(int x, int y);
 
     ui::Form* focus() const { return m_focus.get(); }
+
+    // A click on a page element with an onclick script (UTF-8), pressed and released on it.
+    std::function<void(const std::string& script)> on_page_click;
     ui::Form* capture() const { return m_capture.get(); }
 
 private:
@@ -51,6 +56,8 @@ private:
     ui::WeakRef<ui::Form> m_capture;
     ui::WeakRef<ui::Form> m_focus;
     unsigned m_buttons { 0 };
+    // The onclick script under the last left press outside the controls.
+    std::string m_pressed_script;
 };
 
 }

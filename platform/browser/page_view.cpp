@@ -112,6 +112,17 @@ std::string PageView::page_cursor_at(int x, int y)
     return m_parts->container.cursor();
 }
 
+std::string PageView::onclick_at(int x, int y) const
+{
+    litehtml::element::ptr root = m_parts->document->root();
+    for (litehtml::element::ptr element = root ? root->get_element_by_point(x, y, x, y) : nullptr; element;
+         element = element->parent()) {
+        if (const char* script = element->get_attr("onclick"))
+            return script;
+    }
+    return {};
+}
+
 PageView::PlacedForm PageView::form_at(int x, int y) const
 {
     for (auto it = m_placed.rbegin(); it != m_placed.rend(); ++it) {

@@ -53,6 +53,10 @@ public:
         ui::Form* form { nullptr };
         ui::Rect box;
     };
+    // The onclick attribute (UTF-8) of the element at the point or of the nearest element around
+    // it that has one; empty when none has.
+    std::string onclick_at(int x, int y) const;
+
     // The control whose box holds the point (the topmost of the last layout), or a null form.
     PlacedForm form_at(int x, int y) const;
     // Where the form's box is, or an empty rectangle.

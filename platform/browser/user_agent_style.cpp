@@ -47,6 +47,7 @@ td, th { display: table-cell; vertical-align: inherit; padding: 1px; }
 th { text-align: center; }
 img, object { display: inline-block; }
 button, input, select, textarea { display: inline-block; }
+button { border: 2px solid #a0a0a0; background-color: #e4e4e4; padding: 1px 6px; margin: 1px; cursor: pointer; }
 )css";
 
 }

@@ -4,6 +4,7 @@
 #include "platform/browser/page.h"
 #include "platform/browser/page_charset.h"
 #include "platform/browser/page_outline.h"
+#include "platform/browser/script_text.h"
 #include "platform/browser/utf8_error.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/ole_window.h"
@@ -12,9 +13,25 @@
 
 namespace tuvi::browser {
 
+namespace {
+
+ConsoleSink& console_sink()
+{
+    static ConsoleSink sink;
+    return sink;
+}
+
+}
+
+void set_console_sink(ConsoleSink sink) { console_sink() = std::move(sink); }
+
 WebBrowser::WebBrowser(ui::Component* owner)
     : ui::Control(owner)
 {
+    m_input.on_page_click = [this](const std::string& script) {
+        if (m_document)
+            m_document->page().run(utf8_to_script(script), m_document->page().name() + " (onclick)", 1);
+    };
 }
 
 WebBrowser::~WebBrowser() = default;
@@ -30,9 +47,9 @@ void WebBrowser::Navigate(std::u16string_view address)
     PageOutline outline = outline_page(html);
     m_view.reset();
     m_document.reset();
-    m_document.reset(new HtmlDocument(std::make_unique<Page>(url, page_host())));
+    m_document.reset(new HtmlDocument(std::make_unique<Page>(url, page_host(url))));
     m_document->page().load(outline);
-    PageHost host = page_host();
+    PageHost host = page_host(url);
     m_view = std::make_unique<PageView>(
         html, url, [this](int index) { return object_form(index); }, m_http_time_limit,
         [problem = host.problem](const std::string& text) { problem(text); });
@@ -72,12 +89,15 @@ ui::Form* WebBrowser::object_form(int index) const
     return form;
 }
 
-PageHost WebBrowser::page_host()
+PageHost WebBrowser::page_host(const Url& url)
 {
     PageHost host;
-    host.console_line = [this](const std::string& line) {
+    std::string page_name = url.path.substr(url.path.rfind('/') + 1);
+    host.console_line = [this, page_name](const std::string& line) {
         if (on_console_message)
             ui::call_handler(on_console_message, line);
+        else if (console_sink())
+            console_sink()(page_name, line);
         else
             std::cout << line << std::endl;
     };

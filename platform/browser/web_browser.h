@@ -15,6 +15,7 @@
 #include "platform/browser/html_document.h"
 #include "platform/browser/page_input.h"
 #include "platform/browser/page_view.h"
+#include "platform/browser/url.h"
 #include "platform/ui/control.h"
 
 #include <chrono>
@@ -26,6 +27,13 @@
 namespace tuvi::browser {
 
 struct PageHost;
+
+// Where the console lines of browsers without an on_console_message of their own go (the browsers
+// controls keep, such as the player's WPlayer), with the file name of the page that wrote them
+// (its path's last part, without the query); standard output, bare, while none is set. A host
+// sets it to tell those pages' lines apart from its own page's.
+using ConsoleSink = std::function<void(const std::string& page_name, const std::string& line)>;
+void set_console_sink(ConsoleSink sink);
 
 class WebBrowser : public ui::Control {
 public:
@@ -62,7 +70,7 @@ public:
     std::function<void()> on_window_close;
 
 private:
-    PageHost page_host();
+    PageHost page_host(const Url& url);
     // The form of the loaded page's n-th object element, or null.
     ui::Form* object_form(int index) const;
 

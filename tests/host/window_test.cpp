@@ -220,10 +220,10 @@ TEST_F(HostPages, ScreenshotShowsThePageWithTheControlsDrawnInTheirBoxes)
 
 TEST_F(HostPages, PictureBookmarksOfThePlayerAreaShowInTheStrip)
 {
-    // The lecture stand-in plays and takes two bookmarks from the screen (the player area as the
-    // renderer draws it, here the reference player page's white ground), which the strip shows.
+    // The page plays and takes two bookmarks from the screen (the player area as the renderer
+    // draws it, here the reference player page's white ground), which the strip shows.
     std::filesystem::create_directory_symlink(std::filesystem::path(PLAYER_PAGE).parent_path(), folder / "pages");
-    std::filesystem::copy_file(LECTURE_STANDIN_PAGE, folder / "lecture.html");
+    std::filesystem::copy_file(SCREEN_COPY_PAGE, folder / "lecture.html");
     int status = -1;
     std::string out = run_program(
         tuvi({ "run", "lecture.html", "--for", "2.5", "--screenshot", "shot.png", "--size", "1024x700" }), environment(),

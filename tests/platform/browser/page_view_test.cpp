@@ -63,3 +63,23 @@ TEST(PageView, AMissingPictureIsReportedAndShowsNothing)
     ASSERT_EQ(bench.problems.size(), 1u);
     EXPECT_NE(bench.problems[0].find("none.bmp"), std::string::npos);
 }
+
+TEST(PageInput, AClickOnAPageElementRunsItsOnclickScript)
+{
+    BrowserBench bench;
+    bench.open("page.html", R"html(<body style="margin: 0">
+<div onclick="console.log('clicked the row')" style="height: 40px"><button style="width: 80px; height: 30px" onclick="console.log('pressed')">재생</button></div>
+<div style="height: 40px">nothing</div></body>)html");
+    bench.browser.set_bounds(0, 0, 200, 200);
+    auto click = [&](int x, int y, int release_x, int release_y) {
+        bench.browser.input().mouse_down(ui::mbLeft, x, y, 0, false);
+        bench.browser.input().mouse_up(ui::mbLeft, release_x, release_y, 0);
+    };
+    click(10, 10, 12, 12);
+    click(150, 10, 150, 10);
+    click(10, 50, 10, 50);
+    click(10, 10, 10, 50);
+    EXPECT_EQ(bench.console, (std::vector<std::string> { "pressed", "clicked the row" }))
+        << "the button's own script, the enclosing element's, none outside, none when released elsewhere";
+    EXPECT_TRUE(bench.problems.empty());
+}
