@@ -1,21 +1,32 @@
 #include "tools/velotune/stretch_file.h"
 
+#include "platform/base/error.h"
+#include "platform/media/wav_reader.h"
+#include "platform/media/wav_writer.h"
 #include "speedfilter/time_scale_state.h"
 #include "tools/velotune/progress_bar.h"
-#include "tools/velotune/wav_reader.h"
-#include "tools/velotune/wav_writer.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace tuvi::velotune {
 
+using media::WavReader;
+using media::WavWriter;
 using timescale::StretchResult;
 using timescale::TimeScaleState;
+
+void check_channel_count(int channels, const std::string& path)
+{
+    if (channels != 1 && channels != 2)
+        throw base::Error("'" + path + "' has " + std::to_string(channels)
+                          + " channels; velotune handles mono and stereo only");
+}
 
 void stretch_file(const Options& options, std::ostream& progress, bool terminal)
 {
     WavReader reader(options.input);
+    check_channel_count(reader.channels(), options.input);
     TimeScaleState time_scale;
     time_scale.SetRate(options.rate);
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Reads the PCM data of an 8- or 16-bit, mono or stereo WAV file as the bytes the file holds
-// (8-bit unsigned, 16-bit signed little-endian, frames interleaved), the form the speed filter
-// receives its media samples in. Used by stretch_file on velotune's only thread. Opening a file
+// Reads the PCM data of an 8- or 16-bit WAV file as the bytes the file holds (8-bit unsigned,
+// 16-bit signed little-endian, frames interleaved), the form PCM media samples carry. Used by one
+// thread at a time: velotune's, or the streaming thread of the WAV source filter. Opening a file
 // that is missing, unreadable or in any other format throws tuvi::base::Error naming the file.
 
 #include <cstddef>
@@ -12,7 +12,7 @@
 
 struct sf_private_tag;
 
-namespace tuvi::velotune {
+namespace tuvi::media {
 
 class WavReader {
 public:
@@ -32,6 +32,8 @@ public:
     // The libsndfile format code, for writing a file of the same kind.
     int format() const { return m_format; }
 
+    // Makes `frame` (from 0, at most frames()) the next frame read.
+    void seek(std::int64_t frame);
     // Fills `buffer` with as many whole frames as it holds and the file still has; returns the
     // bytes read, 0 at the end of the data.
     std::size_t read(std::span<std::uint8_t> buffer);

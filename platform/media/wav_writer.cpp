@@ -1,4 +1,4 @@
-#include "tools/velotune/wav_writer.h"
+#include "platform/media/wav_writer.h"
 
 #include "platform/base/error.h"
 
@@ -9,7 +9,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
-namespace tuvi::velotune {
+namespace tuvi::media {
 
 namespace {
 
@@ -22,7 +22,7 @@ std::string system_error()
 
 WavWriter::WavWriter(const std::string& path, int format, int channels, int sample_rate)
     : m_path(path)
-    , m_temporary_path(path + ".velotune-" + std::to_string(getpid()))
+    , m_temporary_path(path + ".partial-" + std::to_string(getpid()))
 {
     // Created exclusively and with the usual permissions, so the renamed file looks like any other.
     m_fd = open(m_temporary_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -1,14 +1,14 @@
-#include "tools/velotune/wav_reader.h"
+#include "platform/media/wav_reader.h"
 
 #include "platform/base/error.h"
 
 #include <sndfile.h>
 
-namespace tuvi::velotune {
+namespace tuvi::media {
 
 namespace {
 
-// How a user would name the encoding of a file velotune refuses.
+// How a user would name the encoding of a file that cannot be read.
 std::string describe_encoding(int format)
 {
     switch (format & SF_FORMAT_SUBMASK) {
@@ -64,16 +64,19 @@ void WavReader::check_format() const
     const int major = m_format & SF_FORMAT_TYPEMASK;
     if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX)
         throw base::Error("'" + m_path
-                          + "' is not a WAV file; velotune reads 8- and 16-bit PCM WAV only");
+                          + "' is not a WAV file; only 8- and 16-bit PCM WAV files can be read");
     if (m_bits_per_sample == 0)
         throw base::Error("'" + m_path + "' holds " + describe_encoding(m_format)
-                          + "; velotune reads 8- and 16-bit PCM WAV only");
+                          + "; only 8- and 16-bit PCM WAV files can be read");
     if ((m_format & SF_FORMAT_ENDMASK) == SF_ENDIAN_BIG)
         throw base::Error("'" + m_path
-                          + "' is a big-endian (RIFX) file; velotune reads little-endian WAV only");
-    if (m_channels != 1 && m_channels != 2)
-        throw base::Error("'" + m_path + "' has " + std::to_string(m_channels)
-                          + " channels; velotune handles mono and stereo only");
+                          + "' is a big-endian (RIFX) file; only little-endian WAV files can be read");
+}
+
+void WavReader::seek(std::int64_t frame)
+{
+    if (sf_seek(m_file, static_cast<sf_count_t>(frame), SEEK_SET) < 0)
+        throw base::Error("cannot seek in '" + m_path + "': " + sf_strerror(m_file));
 }
 
 std::size_t WavReader::read(std::span<std::uint8_t> buffer)

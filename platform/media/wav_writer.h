@@ -3,8 +3,8 @@
 // Writes a WAV file from raw PCM bytes in the layout WavReader reads, so that nothing but a
 // complete file ever appears under the final name: the data goes to a temporary file next to it,
 // which commit() renames into place. Destroyed without commit() (an error on the way), it removes
-// the temporary file and leaves no output behind. Used by stretch_file on velotune's only thread;
-// failures throw tuvi::base::Error naming the file.
+// the temporary file and leaves no output behind. Used by one thread at a time (velotune's, or
+// the streaming thread of the WAV renderer); failures throw tuvi::base::Error naming the file.
 
 #include <cstdint>
 #include <span>
@@ -12,7 +12,7 @@
 
 struct sf_private_tag;
 
-namespace tuvi::velotune {
+namespace tuvi::media {
 
 class WavWriter {
 public:
