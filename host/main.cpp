@@ -22,6 +22,7 @@ struct Verb {
 constexpr Verb k_verbs[] = {
     { "register", "LIB...", "register the control classes of each library", tuvi::host::register_verb },
     { "unregister", "LIB...", "remove the registration of each library's classes", tuvi::host::unregister_verb },
+    { "about", "LIB...", "show the version information of each library", tuvi::host::about_verb },
     { "run", "PAGE [OPTIONS]", "run a page without a window (tuvi run --help)", tuvi::host::run_verb },
 };
 

@@ -19,5 +19,7 @@ inline constexpr int k_exit_usage = 2;
 int register_verb(Arguments libraries);
 // unregister LIB...: calls each control library's DllUnregisterServer.
 int unregister_verb(Arguments libraries);
+// about LIB...: prints the version information each library carries.
+int about_verb(Arguments libraries);
 
 }

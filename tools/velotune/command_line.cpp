@@ -8,7 +8,7 @@
 namespace tuvi::velotune {
 
 const char* const k_usage =
-    "usage: velotune --rate R [--buffer-frames N] IN.wav OUT.wav\n"
+    "usage: velotune --rate R [--buffer-frames N] [--graph] IN.wav OUT.wav\n"
     "\n"
     "Plays IN.wav R times as fast without changing its pitch and writes the result to OUT.wav,\n"
     "in the same format, the way the speed filter would play it.\n"
@@ -16,6 +16,9 @@ const char* const k_usage =
     "  --rate R             0.5 (half speed) to 8.0 (eight times as fast); 1.0 copies the samples\n"
     "  --buffer-frames N    sample frames per buffer fed to the filter's routine\n"
     "                       (default: a tenth of a second at the file's sample rate)\n"
+    "  --graph              play through the media pipeline: the graph inserts the registered\n"
+    "                       speed filter (Velotune.ax), which reads R from the rate block;\n"
+    "                       R then goes in steps of 0.1\n"
     "  --help               this text\n"
     "\n"
     "IN.wav must be 8- or 16-bit PCM, mono or stereo. OUT.wav appears only when all went well.\n"
@@ -65,7 +68,9 @@ Options parse_command_line(const std::vector<std::string>& arguments)
             options.help = true;
             return options;
         }
-        if (argument == "--rate" || argument == "--buffer-frames") {
+        if (argument == "--graph") {
+            options.graph = true;
+        } else if (argument == "--rate" || argument == "--buffer-frames") {
             if (i + 1 == arguments.size())
                 throw base::Error(argument + " needs a value" + k_see_help);
             const std::string& value = arguments[++i];

@@ -1,6 +1,7 @@
 #pragma once
 
-// velotune's command line: `velotune --rate R [--buffer-frames N] IN.wav OUT.wav` or `--help`.
+// velotune's command line: `velotune --rate R [--buffer-frames N] [--graph] IN.wav OUT.wav` or
+// `--help`.
 // Parsed once by main; a line that cannot be run throws tuvi::base::Error saying what to change.
 
 #include <cstddef>
@@ -16,6 +17,8 @@ struct Options {
     double rate { 1.0 };
     // Sample frames per buffer handed to the routine; unset means a tenth of a second.
     std::optional<std::size_t> buffer_frames;
+    // Play through the media pipeline instead of calling the routine directly.
+    bool graph { false };
     std::string input;
     std::string output;
 };

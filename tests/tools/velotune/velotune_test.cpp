@@ -279,7 +279,7 @@ TEST(Velotune, HelpExplainsTheCommand)
 {
     const Outcome outcome = run_velotune({ "--help" });
     EXPECT_EQ(outcome.status, 0);
-    const std::string usage = "usage: velotune --rate R [--buffer-frames N] IN.wav OUT.wav\n";
+    const std::string usage = "usage: velotune --rate R [--buffer-frames N] [--graph] IN.wav OUT.wav\n";
     EXPECT_EQ(outcome.out.rfind(usage, 0), 0u);
     EXPECT_NE(outcome.out.find("--buffer-frames N"), std::string::npos);
     EXPECT_EQ(outcome.err, "");
