@@ -48,24 +48,13 @@ bool is_renderer(IBaseFilter* filter)
     return !pins_of(filter, PINDIR_INPUT).empty() && pins_of(filter, PINDIR_OUTPUT).empty();
 }
 
-// The registered filters that take any of the types, highest merit first, each class once.
-std::vector<FilterSetup> candidates_for(const std::vector<MediaType>& types)
+// The registered filters that take any of the types, highest merit first.
+std::vector<FilterSetup> candidates_for(const std::vector<MediaType>& types, const std::vector<FilterSetup>& registered)
 {
     std::vector<FilterSetup> candidates;
-    FilterMapper mapper = FilterMapper::user();
-    for (const MediaType& type : types) {
-        std::vector<FilterSetup> matching;
-        if (FAILED(mapper.EnumMatchingFilters(type, matching)))
-            continue;
-        for (FilterSetup& filter : matching) {
-            const bool known = std::any_of(candidates.begin(), candidates.end(),
-                [&](const FilterSetup& seen) { return seen.clsID == filter.clsID; });
-            if (!known)
-                candidates.push_back(std::move(filter));
-        }
-    }
-    std::stable_sort(candidates.begin(), candidates.end(),
-        [](const FilterSetup& a, const FilterSetup& b) { return a.dwMerit > b.dwMerit; });
+    for (const FilterSetup& filter : registered)
+        if (std::any_of(types.begin(), types.end(), [&](const MediaType& type) { return takes_type(filter, type); }))
+            candidates.push_back(filter);
     return candidates;
 }
 
@@ -163,26 +152,29 @@ HRESULT FilterGraph::Disconnect(IPin* pin)
     return pin->Disconnect();
 }
 
+// The mapper is read once for the whole chain: every pin of it chooses from the same filters.
 HRESULT FilterGraph::Render(IPin* output)
 {
     if (!output)
         return E_POINTER;
-    return render_pin(output, 0);
+    std::vector<FilterSetup> registered;
+    FilterMapper::user().EnumUsableFilters(registered);
+    return render_pin(output, 0, registered);
 }
 
-HRESULT FilterGraph::render_pin(IPin* output, int depth)
+HRESULT FilterGraph::render_pin(IPin* output, int depth, const std::vector<FilterSetup>& registered)
 {
     if (depth > k_max_render_depth)
         return VFW_E_CANNOT_RENDER;
     std::vector<MediaType> types;
     output->EnumMediaTypes(types);
-    for (const FilterSetup& candidate : candidates_for(types)) {
+    for (const FilterSetup& candidate : candidates_for(types, registered)) {
         ComPtr<IBaseFilter> filter;
         if (FAILED(com::create_instance(candidate.clsID, filter)) || !filter)
             continue;
         if (FAILED(AddFilter(filter.get(), candidate.strName)))
             continue;
-        if (try_filter(output, filter.get(), depth))
+        if (try_filter(output, filter.get(), depth, registered))
             return S_OK;
         RemoveFilter(filter.get());
     }
@@ -191,14 +183,14 @@ HRESULT FilterGraph::render_pin(IPin* output, int depth)
 
 // Connects `output` to one of the filter's free input pins and renders the filter's outputs;
 // undoes all of it when some output cannot be rendered.
-bool FilterGraph::try_filter(IPin* output, IBaseFilter* filter, int depth)
+bool FilterGraph::try_filter(IPin* output, IBaseFilter* filter, int depth, const std::vector<FilterSetup>& registered)
 {
     for (const ComPtr<IPin>& input : pins_of(filter, PINDIR_INPUT)) {
         if (connected_to(input.get()) || FAILED(ConnectDirect(output, input.get(), nullptr)))
             continue;
         const std::vector<ComPtr<IPin>> outputs = pins_of(filter, PINDIR_OUTPUT);
         const bool rendered = std::all_of(outputs.begin(), outputs.end(),
-            [&](const ComPtr<IPin>& next) { return SUCCEEDED(render_pin(next.get(), depth + 1)); });
+            [&](const ComPtr<IPin>& next) { return SUCCEEDED(render_pin(next.get(), depth + 1, registered)); });
         if (rendered)
             return true;
         for (const ComPtr<IPin>& next : outputs)

@@ -13,6 +13,7 @@
 
 #include "platform/com/object.h"
 #include "platform/media/filter.h"
+#include "platform/media/filter_setup.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -48,8 +49,8 @@ public:
     HRESULT WaitForCompletion(long timeout_ms, long* code);
 
 private:
-    HRESULT render_pin(IPin* output, int depth);
-    bool try_filter(IPin* output, IBaseFilter* filter, int depth);
+    HRESULT render_pin(IPin* output, int depth, const std::vector<FilterSetup>& registered);
+    bool try_filter(IPin* output, IBaseFilter* filter, int depth, const std::vector<FilterSetup>& registered);
     void remove_downstream(IPin* output);
     std::u16string unique_name(const std::u16string& name) const;
     // The filters ordered so that those without input pins come last.

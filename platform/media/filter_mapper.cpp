@@ -79,7 +79,9 @@ FilterSetup read_filter(const Key& instance)
     return setup;
 }
 
-bool takes(const FilterSetup& filter, const MediaType& type)
+}
+
+bool takes_type(const FilterSetup& filter, const MediaType& type)
 {
     return std::any_of(filter.lpPin.begin(), filter.lpPin.end(), [&](const PinSetup& pin) {
         return !pin.bOutput && std::any_of(pin.lpMediaType.begin(), pin.lpMediaType.end(), [&](const MediaTypeSetup& taken) {
@@ -89,7 +91,6 @@ bool takes(const FilterSetup& filter, const MediaType& type)
     });
 }
 
-}
 
 FilterMapper::FilterMapper(registry::Registry& registry)
     : m_registry(registry)
@@ -124,7 +125,7 @@ HRESULT FilterMapper::UnregisterFilter(const com::Guid& clsid)
     }
 }
 
-HRESULT FilterMapper::EnumMatchingFilters(const MediaType& type, std::vector<FilterSetup>& filters)
+HRESULT FilterMapper::EnumUsableFilters(std::vector<FilterSetup>& filters)
 {
     filters.clear();
     try {
@@ -133,11 +134,9 @@ HRESULT FilterMapper::EnumMatchingFilters(const MediaType& type, std::vector<Fil
             return S_OK;
         for (const std::string& name : instances->subkeys()) {
             std::optional<Key> instance = instances->open_subkey(name);
-            if (!instance)
+            if (!instance || instance->get_dword("Merit").value_or(MERIT_DO_NOT_USE) <= MERIT_DO_NOT_USE)
                 continue;
-            FilterSetup filter = read_filter(*instance);
-            if (filter.dwMerit > MERIT_DO_NOT_USE && takes(filter, type))
-                filters.push_back(std::move(filter));
+            filters.push_back(read_filter(*instance));
         }
     } catch (const std::exception&) {
         return E_FAIL;
@@ -145,6 +144,13 @@ HRESULT FilterMapper::EnumMatchingFilters(const MediaType& type, std::vector<Fil
     std::stable_sort(filters.begin(), filters.end(),
         [](const FilterSetup& a, const FilterSetup& b) { return a.dwMerit > b.dwMerit; });
     return S_OK;
+}
+
+HRESULT FilterMapper::EnumMatchingFilters(const MediaType& type, std::vector<FilterSetup>& filters)
+{
+    const HRESULT result = EnumUsableFilters(filters);
+    std::erase_if(filters, [&](const FilterSetup& filter) { return !takes_type(filter, type); });
+    return result;
 }
 
 std::optional<FilterSetup> FilterMapper::find(const com::Guid& clsid)

@@ -41,11 +41,16 @@ public:
     // The registered filters with an input pin that takes the major type and subtype of `type`,
     // above MERIT_DO_NOT_USE, highest merit first.
     com::HRESULT EnumMatchingFilters(const MediaType& type, std::vector<FilterSetup>& filters);
+    // Every registered filter above MERIT_DO_NOT_USE, highest merit first, read in one pass.
+    com::HRESULT EnumUsableFilters(std::vector<FilterSetup>& filters);
     // The entries of one class, as registered.
     std::optional<FilterSetup> find(const com::Guid& clsid);
 
 private:
     registry::Registry& m_registry;
 };
+
+// Whether one of the filter's input pins takes the major type and subtype of `type`.
+bool takes_type(const FilterSetup& filter, const MediaType& type);
 
 }

@@ -81,9 +81,15 @@ ComPtr<IPin> pin_of(IBaseFilter* filter, const std::u16string& name)
 
 class GraphTest : public testing::Test {
 protected:
-    void SetUp() override { tuvi::test::TempRegistry::use(); }
+    // The graph is made after the registry is the test's own: a new graph makes sure that the
+    // platform's filters are registered.
+    void SetUp() override
+    {
+        tuvi::test::TempRegistry::use();
+        graph = com::make<FilterGraph>();
+    }
 
-    ComPtr<FilterGraph> graph = com::make<FilterGraph>();
+    ComPtr<FilterGraph> graph;
 };
 
 // A 16-bit stereo WAV file of `frames` frames of a counting pattern.
