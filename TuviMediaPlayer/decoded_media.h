@@ -8,13 +8,13 @@
 
 namespace tuvi::mediaplayer {
 
-// One decoded picture: rows top-down, 3 bytes per pixel in blue, green, red order (the order of a
-// device-independent bitmap), no padding between rows.
+// One decoded picture: rows top-down, 3 bytes per pixel in red, green, blue order (the layout of
+// image::Bitmap, so a picture becomes a bitmap without a copy), no padding between rows.
 struct VideoFrame {
     int64_t time_ms { 0 };
     int width { 0 };
     int height { 0 };
-    std::vector<uint8_t> bgr;
+    std::vector<uint8_t> rgb;
 };
 
 // Decoded sound: 16-bit samples, channels interleaved, at the stream's sample rate.

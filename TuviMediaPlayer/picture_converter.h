@@ -1,6 +1,6 @@
 #pragma once
 
-// Turns decoded pictures of any pixel format into VideoFrame's blue-green-red rows, at the
+// Turns decoded pictures of any pixel format into VideoFrame's red-green-blue rows, at the
 // picture's own size. Keeps its scaler between pictures, since building one per frame costs more
 // than the conversion. Decoding thread only.
 

@@ -1,15 +1,26 @@
 #pragma once
 
 // run PAGE [--for SECONDS] [--answer WORD]...: loads a page in a browser without a window and
-// runs the loop until the page calls window.close() or SECONDS pass (10 by default). The page's
-// console.log lines go to standard output, its script errors ("PAGE:LINE: message") to standard
-// error, and its dialogs are answered from the --answer words (host_dialogs.h). Returns the exit
-// status: ok after either end, failed when the page cannot be loaded, usage for bad arguments.
+// runs the loop until the page calls window.close() or SECONDS pass (10 by default; the end is
+// announced on standard error). The page's console.log lines go to standard output, its script
+// errors and load problems ("PAGE:LINE: message") to standard error, and its dialogs are answered
+// from the --answer words (host_dialogs.h). The exit status: ok after either end, page_error when
+// the page reported any problem, failed when the page cannot be loaded, usage for bad arguments.
 
 #include "host/verbs.h"
 
+#include <string>
+#include <vector>
+
 namespace tuvi::host {
 
-int run_verb(Arguments arguments);
+struct RunOptions {
+    std::string page;
+    double seconds { 10 };
+    std::vector<std::string> answers;
+};
+
+// Runs the page as the options say; returns the exit status.
+int run_page(const RunOptions& options);
 
 }

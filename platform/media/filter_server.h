@@ -1,7 +1,7 @@
 #pragma once
 
 // The in-process server of a filter library: its factory templates and module count, and the
-// work of its exported entry points. A library declares its templates once and gets the exports:
+// work of its exported entry points (the four of every in-process server, and TuviGetFilterTemplates). A library declares its templates once and gets the exports:
 //
 //     namespace {
 //     tuvi::media::FilterServer& server()
@@ -48,6 +48,10 @@ private:
     com::Module m_module;
 };
 
+// Lists the factory templates of a filter library, for tools that describe it (tuvi register).
+using GetFilterTemplatesFunction = void (*)(const std::vector<FactoryTemplate>** templates);
+inline constexpr const char* k_filter_templates_export = "TuviGetFilterTemplates";
+
 // DllRegisterServer's and DllUnregisterServer's work for the library holding `address`.
 com::HRESULT AMovieDllRegisterServer2(FilterServer& server, const void* address, bool do_register) noexcept;
 
@@ -74,4 +78,8 @@ com::HRESULT AMovieDllRegisterServer2(FilterServer& server, const void* address,
     {                                                                                                    \
         return tuvi::media::AMovieDllRegisterServer2(tuvi_exported_filter_server(),                      \
             reinterpret_cast<const void*>(&tuvi_exported_filter_server), false);                         \
+    }                                                                                                    \
+    TUVI_FILTER_EXPORT void TuviGetFilterTemplates(const std::vector<tuvi::media::FactoryTemplate>** templates) \
+    {                                                                                                    \
+        *templates = &tuvi_exported_filter_server().templates();                                         \
     }

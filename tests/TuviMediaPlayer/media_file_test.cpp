@@ -62,7 +62,7 @@ TEST_F(MediaFileTest, DecodesEveryPictureAndTheSoundWithTheirTimes)
     for (size_t i = 0; i < decoded.pictures.size(); ++i) {
         const VideoFrame& picture = decoded.pictures[i];
         EXPECT_EQ(picture.time_ms, static_cast<int64_t>(i) * 100);
-        ASSERT_EQ(picture.bgr.size(), 160u * 120u * 3u);
+        ASSERT_EQ(picture.rgb.size(), 160u * 120u * 3u);
     }
     EXPECT_NEAR(static_cast<double>(decoded.sample_count()) / 2, 2 * 44100.0, 44100 * 0.05);
     EXPECT_FALSE(media.decode_next(decoded.pictures, decoded.sound)) << "the end stays the end";

@@ -75,7 +75,8 @@ TEST_F(RegisterVerbTest, RegistersCreatesByProgIdAndUnregisters)
     Outcome registered = run("cd " + quoted(k_library.parent_path().string()) + " && "
         + tuvi_command("register " + k_library.filename().string()));
     EXPECT_EQ(registered.status, 0) << registered.err;
-    EXPECT_EQ(registered.out, "registered " + k_library.string() + "\n");
+    EXPECT_EQ(registered.out,
+        "registered TuviTest.TestControl " + CLSID_TestControl.to_string() + " in " + k_library.string() + "\n");
 
     const std::string path = k_library.string();
     struct Expected {
@@ -124,7 +125,8 @@ TEST_F(RegisterVerbTest, RegistersCreatesByProgIdAndUnregisters)
 
     Outcome unregistered = run(tuvi_command("unregister " + quoted(path)));
     EXPECT_EQ(unregistered.status, 0) << unregistered.err;
-    EXPECT_EQ(unregistered.out, "unregistered " + path + "\n");
+    EXPECT_EQ(unregistered.out,
+        "unregistered TuviTest.TestControl " + CLSID_TestControl.to_string() + " in " + path + "\n");
     EXPECT_FALSE(Registry::user().open_key(Hive::classes_root, k_class_key));
     EXPECT_FALSE(Registry::user().open_key(Hive::classes_root, "TuviTest.TestControl"));
     EXPECT_FALSE(Registry::user().open_key(Hive::classes_root, k_library_key));
@@ -145,7 +147,7 @@ TEST_F(RegisterVerbTest, FailuresExitNonZeroWithTheReason)
         { tuvi_command("register " + quoted(base_library)), { base_library, "has no DllRegisterServer entry point" } },
         { tuvi_command("unregister " + quoted(base_library)), { "has no DllUnregisterServer entry point" } },
         { "TUVI_REGISTRY=/proc/no-such-folder/registry.db " + tuvi_command("register " + quoted(k_library.string())),
-            { "DllRegisterServer of " + k_library.string() + " failed with 0x80040201", "/proc/no-such-folder" } },
+            { "DllRegisterServer of " + k_library.string() + " failed: ", "/proc/no-such-folder" } },
     };
     for (const Case& c : cases) {
         Outcome result = run(c.command);
@@ -160,17 +162,27 @@ TEST_F(RegisterVerbTest, UsageComesWithHelpAndWithMistakes)
 {
     Outcome help = run(tuvi_command("--help"));
     EXPECT_EQ(help.status, 0);
-    EXPECT_THAT(help.out, HasSubstr("register LIB..."));
-    EXPECT_THAT(help.out, HasSubstr("unregister LIB..."));
+    for (const char* part : { "register", "unregister", "run", "$TUVI_REGISTRY", "Exit status: 0" })
+        EXPECT_THAT(help.out, HasSubstr(part));
+    for (const char* verb : { "register", "unregister" }) {
+        Outcome verb_help = run(tuvi_command(std::string(verb) + " --help"));
+        EXPECT_EQ(verb_help.status, 0) << verb;
+        EXPECT_THAT(verb_help.out, HasSubstr(std::string("Usage: tuvi ") + verb + " [OPTIONS] [LIB...]"));
+        EXPECT_THAT(verb_help.err, IsEmpty()) << "no library named --help is loaded";
+    }
+    Outcome version = run(tuvi_command("--version"));
+    EXPECT_EQ(version.status, 0);
+    EXPECT_THAT(version.out, testing::MatchesRegex("tuvi [0-9]+\\.[0-9]+\\.[0-9]+\n"));
 
     struct Case {
         std::string arguments;
         std::string message;
     };
     const Case mistakes[] = {
-        { "", "usage: tuvi VERB" },
+        { "", "Usage: tuvi [OPTIONS] SUBCOMMAND" },
         { "frobnicate", "unknown verb \"frobnicate\"" },
         { "register", "name at least one library" },
+        { "register --bogus x.so", "tuvi register --help explains the arguments" },
     };
     for (const Case& c : mistakes) {
         Outcome result = run(tuvi_command(c.arguments));

@@ -134,6 +134,21 @@ TEST_F(ControlPage, MembersConvertByTheirDeclaredTypesAndFailWithReasons)
     }
 }
 
+TEST_F(ControlPage, AFailedCallReadsAsTextAndKeepsItsCodeInNumber)
+{
+    open("<script>var m;</script>");
+    const std::pair<const char*, const char*> cases[] = {
+        { "Control.Move(1)", "ITestControl.Move: wrong number of arguments. -2147352562" },
+        { "Control.Count = 'abc'", "ITestControl.Count: a value does not convert to the type the member takes. -2147352571" },
+        { "Control.Fail()", "파일을 열 수 없습니다 -2147352567" },
+    };
+    for (const auto& [statement, expected] : cases) {
+        bench.console.clear();
+        bench.exec(std::string("try { ") + statement + "; } catch (e) { console.log(e.message, e.number); }");
+        EXPECT_THAT(bench.console, ElementsAre(expected)) << statement;
+    }
+}
+
 TEST_F(ControlPage, ActiveXObjectCreatesByProgIdAndFailsWithTheReason)
 {
     bench.open("page.html", R"html(<script>
@@ -158,7 +173,9 @@ TEST_F(ControlPage, AnObjectOfAnUnregisteredClassIsReportedAndThePageGoesOn)
     std::string page = bench.page_path("page.html").string();
     EXPECT_THAT(bench.console, ElementsAre("undefined OBJECT"));
     EXPECT_THAT(bench.problems,
-        ElementsAre(StartsWith(page + ":1: the object Gone (class {00000000-1111-2222-3333-444444444444}) cannot be created: "),
+        ElementsAre(page + ":1: the object Gone (class {00000000-1111-2222-3333-444444444444}) cannot be created: "
+                "Class {00000000-1111-2222-3333-444444444444} is not registered: register the control library "
+                "that serves it with \"tuvi register LIB.so\".",
             StartsWith(page + ":2: the object Bad is skipped"),
             page + ":3: no object has the id \"Gone\" that this event script is for."));
 }
