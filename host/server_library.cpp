@@ -96,7 +96,7 @@ int call_server_exports(std::span<const std::string> libraries, const char* expo
 VerbAction setup_server_export_verb(CLI::App& command, const char* export_name, const char* done_word)
 {
     auto libraries = std::make_shared<std::vector<std::string>>();
-    command.add_option("LIB", *libraries, "a control library (.so), e.g. build/lib/TuviBookmark.so");
+    command.add_option("LIB", *libraries, "a control or filter library, e.g. build/lib/TuviBookmark.so or build/lib/Velotune.ax");
     command.footer(std::string("Prints \"") + done_word
         + " PROGID {CLSID} in LIB\" for each class of each library.\nExit status 1 when a library fails.");
     return [libraries, export_name, done_word] {

@@ -30,7 +30,7 @@ TEST_F(FilterLibraryTest, RegisterAndUnregisterWriteAndRemoveTheClassAndTheMappe
 {
     const auto registered = tuvi_verb("register", k_library);
     ASSERT_EQ(registered.status, 0) << registered.err;
-    EXPECT_NE(registered.out.find(k_library), std::string::npos);
+    EXPECT_EQ(registered.out, "registered Velotune {2084189C-B81E-4341-B6B8-2DD2BC8207FF} in " + k_library + "\n");
     EXPECT_EQ(class_value(k_class_key), "Velotune");
     EXPECT_EQ(class_value(k_class_key + "\\InprocServer32"), k_library);
     EXPECT_EQ(class_value(k_class_key + "\\InprocServer32", "ThreadingModel"), "Both");
@@ -41,6 +41,7 @@ TEST_F(FilterLibraryTest, RegisterAndUnregisterWriteAndRemoveTheClassAndTheMappe
 
     const auto unregistered = tuvi_verb("unregister", k_library);
     ASSERT_EQ(unregistered.status, 0) << unregistered.err;
+    EXPECT_EQ(unregistered.out, "unregistered Velotune {2084189C-B81E-4341-B6B8-2DD2BC8207FF} in " + k_library + "\n");
     EXPECT_FALSE(class_value(k_class_key));
     EXPECT_FALSE(tuvi::media::FilterMapper::user().find(tuvi::speedfilter::CLSID_Velotune));
 }
