@@ -72,4 +72,26 @@ private:
     com::ModuleLock m_module_lock;
 };
 
+// A filter that answers for one interface more than IBaseFilter (a source's IFileSourceFilter, a
+// renderer's IFileSinkFilter), counted and asked for through the filter.
+template <class Extra>
+class BaseFilterWith : public BaseFilter, public Extra {
+public:
+    HRESULT QueryInterface(const Guid& iid, void** out) override { return BaseFilter::QueryInterface(iid, out); }
+    std::uint32_t AddRef() override { return BaseFilter::AddRef(); }
+    std::uint32_t Release() override { return BaseFilter::Release(); }
+
+    HRESULT NonDelegatingQueryInterface(const Guid& iid, void** out) override
+    {
+        if (!out || iid != Extra::iid)
+            return BaseFilter::NonDelegatingQueryInterface(iid, out);
+        AddRef();
+        *out = static_cast<Extra*>(this);
+        return com::S_OK;
+    }
+
+protected:
+    using BaseFilter::BaseFilter;
+};
+
 }

@@ -45,16 +45,20 @@ bool BasePin::filter_stopped() const
     return state == State_Stopped;
 }
 
+HRESULT BasePin::may_connect() const
+{
+    if (m_Connected)
+        return VFW_E_ALREADY_CONNECTED;
+    return filter_stopped() ? S_OK : VFW_E_NOT_STOPPED;
+}
+
 HRESULT BasePin::Connect(IPin* receive, const MediaType* type)
 {
     if (!receive)
         return E_POINTER;
     std::lock_guard lock(m_lock);
-    if (m_Connected)
-        return VFW_E_ALREADY_CONNECTED;
-    if (!filter_stopped())
-        return VFW_E_NOT_STOPPED;
-    return AgreeMediaType(receive, type);
+    const HRESULT result = may_connect();
+    return FAILED(result) ? result : AgreeMediaType(receive, type);
 }
 
 // Tries the caller's type alone, or else the pin's own types and then the receiver's. A refusal
@@ -80,17 +84,23 @@ HRESULT BasePin::AgreeMediaType(IPin* receive, const MediaType* type)
     return refusal;
 }
 
+// What both pins check before they take a connection: the other pin, then the type. A refusal
+// undoes what CheckConnect set up.
+HRESULT BasePin::check_connection(IPin* other, const MediaType& type)
+{
+    HRESULT result = CheckConnect(other);
+    if (SUCCEEDED(result) && CheckMediaType(type) != S_OK)
+        result = VFW_E_TYPE_NOT_ACCEPTED;
+    if (FAILED(result))
+        BreakConnect();
+    return result;
+}
+
 HRESULT BasePin::AttemptConnection(IPin* receive, const MediaType& type)
 {
-    HRESULT result = CheckConnect(receive);
-    if (FAILED(result)) {
-        BreakConnect();
+    HRESULT result = check_connection(receive, type);
+    if (FAILED(result))
         return result;
-    }
-    if (CheckMediaType(type) != S_OK) {
-        BreakConnect();
-        return VFW_E_TYPE_NOT_ACCEPTED;
-    }
     m_Connected = receive;
     SetMediaType(type);
     result = receive->ReceiveConnection(this, type);
@@ -110,19 +120,11 @@ HRESULT BasePin::ReceiveConnection(IPin* connector, const MediaType& type)
     if (!connector)
         return E_POINTER;
     std::lock_guard lock(m_lock);
-    if (m_Connected)
-        return VFW_E_ALREADY_CONNECTED;
-    if (!filter_stopped())
-        return VFW_E_NOT_STOPPED;
-    HRESULT result = CheckConnect(connector);
-    if (FAILED(result)) {
-        BreakConnect();
+    HRESULT result = may_connect();
+    if (SUCCEEDED(result))
+        result = check_connection(connector, type);
+    if (FAILED(result))
         return result;
-    }
-    if (CheckMediaType(type) != S_OK) {
-        BreakConnect();
-        return VFW_E_TYPE_NOT_ACCEPTED;
-    }
     m_Connected = connector;
     SetMediaType(type);
     result = CompleteConnect(connector);

@@ -71,6 +71,9 @@ protected:
     double m_dRate { 1.0 };
 
 private:
+    // VFW_E_ALREADY_CONNECTED or VFW_E_NOT_STOPPED when the pin cannot take a connection now.
+    HRESULT may_connect() const;
+    HRESULT check_connection(IPin* other, const MediaType& type);
     HRESULT AgreeMediaType(IPin* receive, const MediaType* type);
     HRESULT AttemptConnection(IPin* receive, const MediaType& type);
 

@@ -46,22 +46,12 @@ HRESULT WavRendererPin::Receive(IMediaSample* sample)
 HRESULT WavRendererPin::EndOfStream() { return IsFlushing() ? S_OK : m_renderer->finish(); }
 
 WavRenderer::WavRenderer()
-    : BaseFilter(CLSID_WavRenderer)
+    : BaseFilterWith(CLSID_WavRenderer)
     , m_pin(std::make_unique<WavRendererPin>(this, m_csFilter))
 {
 }
 
 WavRenderer::~WavRenderer() = default;
-
-HRESULT WavRenderer::NonDelegatingQueryInterface(const Guid& iid, void** out)
-{
-    if (out && iid == IID_IFileSinkFilter) {
-        AddRef();
-        *out = static_cast<IFileSinkFilter*>(this);
-        return S_OK;
-    }
-    return BaseFilter::NonDelegatingQueryInterface(iid, out);
-}
 
 HRESULT WavRenderer::SetFileName(const std::string& file, const MediaType*)
 {

@@ -33,15 +33,10 @@ private:
     WavRenderer* m_renderer { nullptr };
 };
 
-class WavRenderer final : public BaseFilter, public IFileSinkFilter {
+class WavRenderer final : public BaseFilterWith<IFileSinkFilter> {
 public:
     WavRenderer();
     ~WavRenderer() override;
-
-    HRESULT NonDelegatingQueryInterface(const Guid& iid, void** out) override;
-    HRESULT QueryInterface(const Guid& iid, void** out) override { return BaseFilter::QueryInterface(iid, out); }
-    std::uint32_t AddRef() override { return BaseFilter::AddRef(); }
-    std::uint32_t Release() override { return BaseFilter::Release(); }
 
     HRESULT SetFileName(const std::string& file, const MediaType* type) override;
 

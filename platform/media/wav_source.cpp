@@ -11,7 +11,6 @@
 namespace tuvi::media {
 
 using com::E_FAIL;
-using com::E_NOINTERFACE;
 using com::E_POINTER;
 using com::E_UNEXPECTED;
 using com::FAILED;
@@ -63,22 +62,12 @@ HRESULT WavSourcePin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPE
 }
 
 WavSource::WavSource()
-    : BaseFilter(CLSID_WavSource)
+    : BaseFilterWith(CLSID_WavSource)
     , m_pin(std::make_unique<WavSourcePin>(this, m_csFilter))
 {
 }
 
 WavSource::~WavSource() { stop_streaming(); }
-
-HRESULT WavSource::NonDelegatingQueryInterface(const Guid& iid, void** out)
-{
-    if (out && iid == IID_IFileSourceFilter) {
-        AddRef();
-        *out = static_cast<IFileSourceFilter*>(this);
-        return S_OK;
-    }
-    return BaseFilter::NonDelegatingQueryInterface(iid, out);
-}
 
 HRESULT WavSource::Load(const std::string& file, const MediaType*)
 {

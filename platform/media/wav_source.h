@@ -33,15 +33,10 @@ private:
     WavSource* m_source { nullptr };
 };
 
-class WavSource final : public BaseFilter, public IFileSourceFilter {
+class WavSource final : public BaseFilterWith<IFileSourceFilter> {
 public:
     WavSource();
     ~WavSource() override;
-
-    HRESULT NonDelegatingQueryInterface(const Guid& iid, void** out) override;
-    HRESULT QueryInterface(const Guid& iid, void** out) override { return BaseFilter::QueryInterface(iid, out); }
-    std::uint32_t AddRef() override { return BaseFilter::AddRef(); }
-    std::uint32_t Release() override { return BaseFilter::Release(); }
 
     // E_FAIL with the reason in the thread's error info when the file cannot be read.
     HRESULT Load(const std::string& file, const MediaType* type) override;

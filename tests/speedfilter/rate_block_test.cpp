@@ -1,5 +1,4 @@
 #include "speedfilter/rate_block.h"
-#include "tests/platform/com/temp_registry.h"
 #include "tests/speedfilter/filter_chain.h"
 #include "tests/support/own_rate_block.h"
 
@@ -15,13 +14,8 @@ using namespace tuvi::media;
 
 namespace {
 
-class RateBlockTest : public testing::Test {
+class RateBlockTest : public tuvi::test::FilterTest {
 protected:
-    void SetUp() override
-    {
-        tuvi::test::TempRegistry::use();
-        tuvi::test::use_own_rate_block();
-    }
 };
 
 // Runs one sample through the filter's Transform, as its streaming thread would.

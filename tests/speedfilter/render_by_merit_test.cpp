@@ -1,5 +1,4 @@
 #include "platform/media/filter_mapper.h"
-#include "tests/platform/com/temp_registry.h"
 #include "tests/speedfilter/filter_chain.h"
 #include "tests/support/own_rate_block.h"
 #include "tests/support/velotune_library.h"
@@ -14,13 +13,8 @@ namespace com = tuvi::com;
 
 namespace {
 
-class RenderByMeritTest : public testing::Test {
+class RenderByMeritTest : public tuvi::test::FilterTest {
 protected:
-    void SetUp() override
-    {
-        tuvi::test::TempRegistry::use();
-        tuvi::test::use_own_rate_block();
-    }
 
     // The names of the filters from the source's output pin on, in stream order.
     static std::vector<std::u16string> chain_from(IPin* output)

@@ -1,7 +1,6 @@
 #include "platform/kernel/named_mapping.h"
 #include "platform/media/media_errors.h"
 #include "speedfilter/rate_block.h"
-#include "tests/platform/com/temp_registry.h"
 #include "tests/speedfilter/filter_chain.h"
 #include "tests/speedfilter/pcm.h"
 #include "tests/support/own_rate_block.h"
@@ -23,13 +22,8 @@ using tuvi::timescale::test::stretch_all;
 
 namespace {
 
-class SpeedFilterTest : public testing::Test {
+class SpeedFilterTest : public tuvi::test::FilterTest {
 protected:
-    void SetUp() override
-    {
-        tuvi::test::TempRegistry::use();
-        tuvi::test::use_own_rate_block();
-    }
 
     // A writer's own handle on the block the filters use.
     static std::unique_ptr<RateBlock> writer() { return RateBlock::open_existing(); }

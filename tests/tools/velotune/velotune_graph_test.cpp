@@ -1,4 +1,3 @@
-#include "tests/platform/com/temp_registry.h"
 #include "tests/support/own_rate_block.h"
 #include "tests/support/run_program.h"
 #include "tests/support/velotune_library.h"
@@ -14,13 +13,8 @@ using tuvi::test::TempFolder;
 
 namespace {
 
-class VelotuneGraphTest : public testing::Test {
+class VelotuneGraphTest : public tuvi::test::FilterTest {
 protected:
-    void SetUp() override
-    {
-        tuvi::test::TempRegistry::use();
-        tuvi::test::use_own_rate_block();
-    }
 
     // A two-partial tone of `frames` frames in the given libsndfile format.
     void write_tone(const std::string& name, int format, int channels, std::size_t frames)
