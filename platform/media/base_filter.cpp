@@ -135,7 +135,7 @@ HRESULT BaseFilter::QueryFilterInfo(FILTER_INFO* info)
 {
     if (!info)
         return E_POINTER;
-    std::lock_guard lock(m_csFilter);
+    std::lock_guard lock(m_graph_mutex);
     info->achName = m_pName;
     info->pGraph = m_pGraph;
     return S_OK;
@@ -143,7 +143,7 @@ HRESULT BaseFilter::QueryFilterInfo(FILTER_INFO* info)
 
 HRESULT BaseFilter::JoinFilterGraph(IFilterGraph* graph, const std::u16string& name)
 {
-    std::lock_guard lock(m_csFilter);
+    std::lock_guard lock(m_graph_mutex);
     m_pGraph = graph;
     m_pName = graph ? name : std::u16string();
     return S_OK;
@@ -171,7 +171,7 @@ HRESULT BaseFilter::NotifyEvent(long code, std::intptr_t param1, std::intptr_t p
 {
     com::ComPtr<IMediaEventSink> sink;
     {
-        std::lock_guard lock(m_csFilter);
+        std::lock_guard lock(m_graph_mutex);
         sink = com::ComPtr<IFilterGraph>(m_pGraph).query<IMediaEventSink>();
     }
     return sink ? sink->Notify(code, param1, param2) : E_NOTIMPL;

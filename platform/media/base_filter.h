@@ -64,10 +64,14 @@ protected:
     // Guards state and connections.
     std::recursive_mutex m_csFilter;
     std::atomic<FILTER_STATE> m_State { State_Stopped };
+
+private:
+    // Guards the graph and the name apart from the filter lock, so that a streaming thread can
+    // report an event while the controlling thread, holding the filter lock, waits for it to end.
+    mutable std::mutex m_graph_mutex;
     IFilterGraph* m_pGraph { nullptr };
     std::u16string m_pName;
 
-private:
     std::atomic<std::uint32_t> m_references { 1 };
     com::ModuleLock m_module_lock;
 };
