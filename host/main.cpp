@@ -24,6 +24,7 @@ const Verb k_verbs[] = {
     { "unregister", "remove the registration of each control or filter library's classes", setup_unregister_verb },
     { "about", "show the version information each library carries", setup_about_verb },
     { "run", "run a page without a window", setup_run_verb },
+    { "describe", "print the class ids, members and events of a library or a registered class", setup_describe_verb },
 };
 
 constexpr const char* k_footer = R"(

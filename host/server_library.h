@@ -37,18 +37,18 @@ public:
     // neither.
     std::vector<std::pair<std::string, com::Guid>> named_classes() const;
 
-private:
+    // The export of that name, or null.
     void* entry_point(const char* export_name) const;
 
+private:
     std::filesystem::path m_path;
     void* m_handle { nullptr };
 };
 
 // Calls the export of every library named on the command line, printing
 // "<done_word> NAME {CLSID} in /abs/path" to `out` for each class of each success (NAME: a
-// control's ProgID, a filter's name) and the message
-// to `err` for each failure. Returns the exit status: failed when any library failed, usage when
-// none was named.
+// control's ProgID, a filter's name) and the message to `err` for each failure. Returns the exit
+// status: failed when any library failed.
 int call_server_exports(std::span<const std::string> libraries, const char* export_name, const char* done_word,
     std::ostream& out, std::ostream& err);
 

@@ -31,5 +31,7 @@ VerbAction setup_unregister_verb(CLI::App& command);
 VerbAction setup_about_verb(CLI::App& command);
 // run PAGE: runs a page without a window (run_verb.cpp).
 VerbAction setup_run_verb(CLI::App& command);
+// describe LIB|PROGID...: prints the classes, members and events a library or class offers.
+VerbAction setup_describe_verb(CLI::App& command);
 
 }

@@ -273,6 +273,30 @@ int set_member(duk_context* context)
     return 1;
 }
 
+// The Proxy's ownKeys trap: (target). A page enumerates a control's members with for-in and
+// Object.keys, one name per property or method, in the order the interface declares them. The
+// engine keeps only the keys that the target holds as enumerable properties, so each name is put
+// there too, as a plain placeholder: reads and writes of it still go through the traps.
+int own_keys(duk_context* context)
+{
+    IDispatch* object = object_of_target(context, 0);
+    const InterfaceInfo* info = object ? interface_of(*object) : nullptr;
+    duk_push_array(context);
+    if (!info)
+        return 1;
+    duk_uarridx_t count = 0;
+    for (const MemberInfo& member : info->members) {
+        if (info->find(member.name) != &member)
+            continue; // a property's other ways of calling it
+        push_utf16(context, member.name);
+        duk_dup_top(context);
+        duk_push_undefined(context);
+        duk_put_prop(context, 0);
+        duk_put_prop_index(context, -2, count++);
+    }
+    return 1;
+}
+
 void push_handler(duk_context* context)
 {
     duk_push_global_stash(context);
@@ -281,6 +305,7 @@ void push_handler(duk_context* context)
         duk_push_bare_object(context);
         put_function(context, -1, "get", native<get_member>, 3);
         put_function(context, -1, "set", native<set_member>, 4);
+        put_function(context, -1, "ownKeys", native<own_keys>, 1);
         duk_dup(context, -1);
         duk_put_prop_string(context, -3, k_handler_key);
     }

@@ -98,6 +98,19 @@ try { Control.fail(); } catch (e) { console.log(e.message, e instanceof Error); 
     EXPECT_THAT(bench.console, ElementsAre("파일을 열 수 없습니다 true"));
 }
 
+TEST_F(ControlPage, ForInListsTheControlsMembersOnceEachInTheirOrder)
+{
+    open(R"html(<script>
+var names = [];
+for (var name in Control) names.push(name);
+console.log(names.join(' '));
+console.log(Object.keys(Control).length, Control.Count, 'Title' in Control);
+</script>)html");
+
+    EXPECT_THAT(bench.console,
+        ElementsAre("Count Title Speed Version Move Fail Ask LastAnswer SetterLog", "9 0 true"));
+}
+
 TEST_F(ControlPage, KoreanTextSurvivesARoundTripThroughAProperty)
 {
     open("<script>Control.Title = '강의 제목: 재생중 \\ud83d\\ude00';</script>");
