@@ -79,8 +79,9 @@ int call_server_exports(std::span<const std::string> libraries, const char* expo
             ServerLibrary library(name);
             if (std::optional<std::string> failure = library.call(export_name))
                 throw base::Error(*failure);
-            for (const auto& [name, clsid] : library.named_classes())
-                out << done_word << " " << name << " " << clsid.to_string() << " in " << library.path().string() << "\n";
+            for (const auto& [class_name, clsid] : library.named_classes())
+                out << done_word << " " << class_name << " " << clsid.to_string() << " in " << library.path().string()
+                    << "\n";
         } catch (const base::Error& error) {
             err << "tuvi: " << error.what() << "\n";
             status = k_exit_failed;

@@ -4,6 +4,7 @@
 #include "platform/media/media_errors.h"
 #include "platform/media/wav_writer.h"
 
+#include <algorithm>
 #include <sndfile.h>
 
 namespace tuvi::media {
@@ -11,6 +12,7 @@ namespace tuvi::media {
 using com::E_FAIL;
 using com::E_UNEXPECTED;
 using com::FAILED;
+using com::S_FALSE;
 using com::S_OK;
 
 namespace {
@@ -72,8 +74,11 @@ HRESULT WavRenderer::Pause()
         } catch (const base::Error& error) {
             return fail(error.message());
         }
+        m_frames_written = 0;
         std::lock_guard failure_lock(m_failure_mutex);
         m_failure.reset();
+        if (m_frame_limit && *m_frame_limit <= 0)
+            return finish();
     }
     return BaseFilter::Pause();
 }
@@ -99,18 +104,26 @@ std::optional<std::string> WavRenderer::failure() const
 HRESULT WavRenderer::write(IMediaSample* sample)
 {
     if (!m_writer)
-        return VFW_E_WRONG_STATE;
+        return m_frame_limit ? S_FALSE : VFW_E_WRONG_STATE;
     std::uint8_t* data = nullptr;
     HRESULT result = sample->GetPointer(&data);
     if (FAILED(result))
         return result;
+    const std::size_t frame_bytes = wave_format_of(m_pin->CurrentMediaType())->nBlockAlign;
+    auto frames = static_cast<std::int64_t>(static_cast<std::size_t>(sample->GetActualDataLength()) / frame_bytes);
+    if (m_frame_limit)
+        frames = std::min(frames, *m_frame_limit - m_frames_written);
     try {
-        m_writer->write({ data, static_cast<std::size_t>(sample->GetActualDataLength()) });
-        return S_OK;
+        m_writer->write({ data, static_cast<std::size_t>(frames) * frame_bytes });
     } catch (const base::Error& error) {
         m_writer.reset();
         return fail(error.message());
     }
+    m_frames_written += frames;
+    if (!m_frame_limit || m_frames_written < *m_frame_limit)
+        return S_OK;
+    result = finish();
+    return FAILED(result) ? result : S_FALSE;
 }
 
 HRESULT WavRenderer::finish()

@@ -5,8 +5,10 @@
 // named with SetFileName (IFileSinkFilter) before the graph runs; it is written next to its final
 // name and appears under it only at the end of the stream, after which the renderer reports
 // EC_COMPLETE. A stop before the end, or a failure, leaves no file behind (a failure reports
-// EC_ERRORABORT, and failure() says why). Samples arrive on the upstream streaming thread;
-// control calls on the thread that controls the graph.
+// EC_ERRORABORT, and failure() says why). Given a frame limit, the file ends as soon as it holds
+// that many frames, and the renderer answers S_FALSE (no more) to the samples that follow.
+// Samples arrive on the upstream streaming thread; control calls on the thread that controls the
+// graph.
 
 #include "platform/media/base_filter.h"
 #include "platform/media/input_pin.h"
@@ -47,6 +49,9 @@ public:
     int GetPinCount() override;
     BasePin* GetPin(int n) override;
 
+    // At most this many frames go into the file; set while stopped.
+    void set_frame_limit(std::optional<std::int64_t> frames) { m_frame_limit = frames; }
+
     // Why the file could not be written, after EC_ERRORABORT.
     std::optional<std::string> failure() const;
 
@@ -60,6 +65,9 @@ private:
     std::string m_file;
     // Open from the first pause until the end of the stream or a stop; streaming thread.
     std::unique_ptr<WavWriter> m_writer;
+    std::optional<std::int64_t> m_frame_limit;
+    // Frames written into the open file.
+    std::int64_t m_frames_written { 0 };
     mutable std::mutex m_failure_mutex;
     std::optional<std::string> m_failure;
 };

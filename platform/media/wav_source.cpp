@@ -94,6 +94,8 @@ std::size_t WavSource::sample_frames() const
     return static_cast<std::size_t>(std::max(1, rate / 10));
 }
 
+std::int64_t WavSource::frames() const { return m_reader ? m_reader->frames() : 0; }
+
 int WavSource::GetPinCount() { return 1; }
 
 BasePin* WavSource::GetPin(int n) { return n == 0 ? m_pin.get() : nullptr; }
@@ -168,7 +170,7 @@ void WavSource::stream()
         return;
     if (FAILED(result))
         NotifyEvent(EC_ERRORABORT, result, 0);
-    else
+    else if (result == S_FALSE && at_end())
         m_pin->DeliverEndOfStream();
 }
 
@@ -182,13 +184,18 @@ HRESULT WavSource::deliver_next()
     std::uint8_t* data = nullptr;
     sample->GetPointer(&data);
     std::size_t got = 0;
+    const std::span<std::uint8_t> buffer(data, static_cast<std::size_t>(sample->GetSize()));
     try {
-        got = m_reader->read({ data, static_cast<std::size_t>(sample->GetSize()) });
+        got = m_reader->read(buffer);
     } catch (const base::Error&) {
         return E_FAIL;
     }
-    if (got == 0)
+    if (got == 0 && !m_trailing_silence)
         return S_FALSE;
+    if (got == 0) {
+        got = buffer.size() / m_reader->frame_bytes() * m_reader->frame_bytes();
+        std::fill_n(data, got, m_reader->bits_per_sample() == 8 ? 0x80 : 0);
+    }
     const auto frames = static_cast<std::int64_t>(got / m_reader->frame_bytes());
     const REFERENCE_TIME start = m_next_frame * k_units_per_second / m_reader->sample_rate();
     const REFERENCE_TIME stop = (m_next_frame + frames) * k_units_per_second / m_reader->sample_rate();
@@ -200,8 +207,7 @@ HRESULT WavSource::deliver_next()
     sample->SetSyncPoint(true);
     sample->SetDiscontinuity(m_next_frame == 0);
     m_next_frame += frames;
-    result = m_pin->Deliver(sample.get());
-    return result == S_FALSE ? S_OK : result;
+    return m_pin->Deliver(sample.get());
 }
 
 }

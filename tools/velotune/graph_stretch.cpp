@@ -43,13 +43,16 @@ std::unique_ptr<speedfilter::RateBlock> rate_block_at(double rate)
 
 ComPtr<WavSource> loaded_source(const Options& options)
 {
+    if (options.input == "-" || options.output == "-")
+        throw base::Error("--graph plays files, not standard input or output ('-')");
     auto source = ComPtr<WavSource>::adopt(new WavSource());
     if (FAILED(source->Load(options.input, nullptr)))
         throw base::Error(reason_left());
     const auto format = wave_format_of(*source->file_type());
-    check_channel_count(format->nChannels, options.input);
-    if (options.buffer_frames)
-        source->set_sample_frames(*options.buffer_frames);
+    if (format->nChannels != 1 && format->nChannels != 2)
+        throw base::Error("'" + options.input + "' has " + std::to_string(format->nChannels)
+                          + " channels; velotune handles mono and stereo only");
+    source->set_sample_frames(options.buffer_frames.value_or(default_buffer_frames(static_cast<int>(format->nSamplesPerSec))));
     return source;
 }
 
@@ -89,9 +92,15 @@ void stretch_through_graph(const Options& options, std::ostream& notes)
     WavRenderer* renderer = renderer_in(*graph);
     if (!renderer)
         throw base::Error("the graph rendered '" + options.input + "' into something other than the WAV renderer");
-    if (next_filter(output).get() == static_cast<IBaseFilter*>(renderer))
+    if (next_filter(output).get() == static_cast<IBaseFilter*>(renderer)) {
         notes << "velotune: the speed filter is not registered (tuvi register build/lib/Velotune.ax), so the graph "
                  "connects the source straight to the renderer and '" << options.output << "' is an unchanged copy\n";
+    } else {
+        // As the direct mode does, the output goes to round(frames / rate), with silence behind
+        // the file's end playing out what the filter still holds.
+        source->set_trailing_silence(true);
+        renderer->set_frame_limit(output_length(source->frames(), options.rate));
+    }
     renderer->SetFileName(options.output, nullptr);
 
     if (FAILED(graph->Run()))
