@@ -22,8 +22,9 @@ public:
     // Takes the registration away before the end.
     void unregister()
     {
-        if (m_registered)
+        if (m_registered) {
             EXPECT_EQ(call("DllUnregisterServer"), 0);
+        }
         m_registered = false;
     }
 
