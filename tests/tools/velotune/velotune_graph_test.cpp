@@ -60,8 +60,9 @@ TEST_F(VelotuneGraphTest, TheGraphWritesTheSameBytesAsTheDirectMode)
             EXPECT_EQ(graph.err, "") << input << " at " << rate;
             const std::string bytes = file_text(folder / "graph.wav");
             EXPECT_EQ(bytes, file_text(folder / "direct.wav")) << input << " at " << rate;
-            if (rate != "1.0")
+            if (rate != "1.0") {
                 EXPECT_NE(bytes, file_text(folder / input)) << input << " at " << rate;
+            }
         }
     }
 }
