@@ -3,9 +3,16 @@
 # tree can move), the pages and documents in share/, the man pages in share/man/man1/.
 
 set(TUVI_INSTALL_PROGRAMS tuvi velotune ratewriter)
+# The control libraries a page can load; tests/host checks that docs/page-api.md describes each.
+set(TUVI_CONTROL_LIBRARIES "")
+foreach(target TuviPlayerControl TuviBookmark TuviPlayerEventSenderProj TuviMediaPlayer)
+  if(TARGET ${target})
+    list(APPEND TUVI_CONTROL_LIBRARIES ${target})
+  endif()
+endforeach()
 set(TUVI_INSTALL_LIBRARIES
   tuvi_base tuvi_loop tuvi_net tuvi_kernel tuvi_registry tuvi_com tuvi_image tuvi_ui tuvi_browser tuvi_common
-  TuviPlayerControl TuviBookmark TuviPlayerEventSenderProj)
+  ${TUVI_CONTROL_LIBRARIES})
 
 set(TUVI_INSTALLED_TARGETS "")
 foreach(target ${TUVI_INSTALL_PROGRAMS})

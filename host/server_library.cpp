@@ -57,10 +57,6 @@ const std::vector<com::ClassRegistration>& ServerLibrary::classes() const
 int call_server_exports(std::span<const std::string> libraries, const char* export_name, const char* done_word,
     std::ostream& out, std::ostream& err)
 {
-    if (libraries.empty()) {
-        err << "tuvi: name at least one library, e.g. tuvi " << done_word << " build/lib/TuviBookmark.so\n";
-        return k_exit_usage;
-    }
     int status = k_exit_ok;
     for (const std::string& name : libraries) {
         try {
@@ -81,7 +77,7 @@ int call_server_exports(std::span<const std::string> libraries, const char* expo
 VerbAction setup_server_export_verb(CLI::App& command, const char* export_name, const char* done_word)
 {
     auto libraries = std::make_shared<std::vector<std::string>>();
-    command.add_option("LIB", *libraries, "a control library (.so), e.g. build/lib/TuviBookmark.so");
+    command.add_option("LIB", *libraries, "a control library (.so), e.g. build/lib/TuviBookmark.so")->required();
     command.footer(std::string("Prints \"") + done_word
         + " PROGID {CLSID} in LIB\" for each class of each library.\nExit status 1 when a library fails.");
     return [libraries, export_name, done_word] {

@@ -42,8 +42,7 @@ private:
 
 // Calls the export of every library named on the command line, printing
 // "<done_word> PROGID {CLSID} in /abs/path" to `out` for each class of each success and the message
-// to `err` for each failure. Returns the exit status: failed when any library failed, usage when
-// none was named.
+// to `err` for each failure. Returns the exit status: failed when any library failed.
 int call_server_exports(std::span<const std::string> libraries, const char* export_name, const char* done_word,
     std::ostream& out, std::ostream& err);
 

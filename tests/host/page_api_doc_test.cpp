@@ -79,6 +79,15 @@ std::map<std::string, Section> document_sections()
     return sections;
 }
 
+std::vector<std::string> control_libraries()
+{
+    std::vector<std::string> libraries;
+    std::istringstream list(CONTROL_LIBRARIES);
+    for (std::string library; std::getline(list, library, '|');)
+        libraries.push_back(library);
+    return libraries;
+}
+
 }
 
 TEST(PageApiDocument, DocumentsEveryMemberOfEveryBuiltControlAsTheLibrarySaysIt)
@@ -87,8 +96,9 @@ TEST(PageApiDocument, DocumentsEveryMemberOfEveryBuiltControlAsTheLibrarySaysIt)
     std::map<std::string, Section> sections = document_sections();
     const Members& standard = sections["Standard form surface"].members;
     ASSERT_FALSE(standard.empty());
-    int documented = 0;
-    for (const char* library : { PLAYER_LIBRARY, BOOKMARK_LIBRARY, EVENT_SENDER_LIBRARY }) {
+    size_t documented = 0;
+    const std::vector<std::string> libraries = control_libraries();
+    for (const std::string& library : libraries) {
         for (const Described& described : describe(library)) {
             const std::string heading = "`" + described.prog_id + "`";
             ASSERT_TRUE(sections.contains(heading)) << "no section " << heading;
@@ -101,5 +111,6 @@ TEST(PageApiDocument, DocumentsEveryMemberOfEveryBuiltControlAsTheLibrarySaysIt)
             ++documented;
         }
     }
-    EXPECT_EQ(documented, 3);
+    EXPECT_GE(documented, libraries.size());
+    EXPECT_GE(libraries.size(), 4u);
 }

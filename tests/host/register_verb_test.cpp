@@ -136,7 +136,7 @@ TEST_F(RegisterVerbTest, UsageComesWithHelpAndWithMistakes)
     for (const char* verb : { "register", "unregister" }) {
         Outcome verb_help = run_command(tuvi_command(std::string(verb) + " --help"));
         EXPECT_EQ(verb_help.status, 0) << verb;
-        EXPECT_THAT(verb_help.out, HasSubstr(std::string("Usage: tuvi ") + verb + " [OPTIONS] [LIB...]"));
+        EXPECT_THAT(verb_help.out, HasSubstr(std::string("Usage: tuvi ") + verb + " [OPTIONS] LIB..."));
         EXPECT_THAT(verb_help.err, IsEmpty()) << "no library named --help is loaded";
     }
     Outcome version = run_command(tuvi_command("--version"));
@@ -150,7 +150,8 @@ TEST_F(RegisterVerbTest, UsageComesWithHelpAndWithMistakes)
     const Case mistakes[] = {
         { "", "Usage: tuvi [OPTIONS] SUBCOMMAND" },
         { "frobnicate", "unknown verb \"frobnicate\"" },
-        { "register", "name at least one library" },
+        { "register", "LIB is required" },
+        { "unregister", "tuvi unregister --help explains the arguments" },
         { "register --bogus x.so", "tuvi register --help explains the arguments" },
     };
     for (const Case& c : mistakes) {

@@ -56,6 +56,75 @@ std::string wav_header(std::uint32_t sample_rate, std::uint32_t data_bytes)
     return bytes;
 }
 
+// A sanitizer build insists on coming first among the libraries; a preloaded one comes before it.
+constexpr const char* k_preload_beside_asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+
+// velotune -r1.5 - OUT in the middle of its work: standard input is a pipe that the test has fed
+// two megabytes of a WAV stream that never ends (through a pipe of 64 KiB, so velotune has read
+// most of it and so holds its output open), with `preload` as LD_PRELOAD when given.
+class WritingVelotune {
+public:
+    explicit WritingVelotune(const fs::path& output, const char* preload = nullptr)
+    {
+        std::array<int, 2> pipe_ends {};
+        EXPECT_EQ(pipe2(pipe_ends.data(), O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipe_ends[0], 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::string program = VELOTUNE_PROGRAM;
+        std::string rate = "-r1.5";
+        std::string input = "-";
+        std::string output_path = output.string();
+        std::array<char*, 5> argv { program.data(), rate.data(), input.data(), output_path.data(), nullptr };
+        std::vector<std::string> variables;
+        for (char** variable = environ; *variable; ++variable)
+            variables.emplace_back(*variable);
+        if (preload) {
+            variables.push_back(std::string("LD_PRELOAD=") + preload);
+            variables.push_back(k_preload_beside_asan);
+        }
+        std::vector<char*> environment;
+        for (std::string& variable : variables)
+            environment.push_back(variable.data());
+        environment.push_back(nullptr);
+        EXPECT_EQ(posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environment.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipe_ends[0]);
+        m_pipe = pipe_ends[1];
+
+        const std::string header = wav_header(44100, 0x7FFF0000);
+        EXPECT_EQ(write(m_pipe, header.data(), header.size()), static_cast<ssize_t>(header.size()));
+        const std::string block(65536, '\x11');
+        for (int i = 0; i < 32; ++i)
+            EXPECT_EQ(write(m_pipe, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+    }
+    ~WritingVelotune()
+    {
+        if (m_pid > 0)
+            end_with(SIGKILL);
+    }
+    WritingVelotune(const WritingVelotune&) = delete;
+    WritingVelotune& operator=(const WritingVelotune&) = delete;
+
+    pid_t pid() const { return m_pid; }
+
+    // Sends the signal and returns the wait status.
+    int end_with(int signal_number)
+    {
+        kill(m_pid, signal_number);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        close(m_pipe);
+        m_pid = -1;
+        return status;
+    }
+
+private:
+    pid_t m_pid { -1 };
+    int m_pipe { -1 };
+};
+
 }
 
 TEST(VelotuneOutput, ReadsStandardInputAndWritesWavToStandardOutput)
@@ -114,37 +183,44 @@ TEST(VelotuneOutput, AKillMidWriteLeavesTheOldFileAndNothingElse)
     for (int signal_number : { SIGTERM, SIGKILL }) {
         TempDir dir;
         std::ofstream(dir / "out.wav") << "old";
-        std::array<int, 2> pipe_ends {};
-        ASSERT_EQ(pipe2(pipe_ends.data(), O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipe_ends[0], 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::string program = VELOTUNE_PROGRAM;
-        std::string rate = "-r1.5";
-        std::string input = "-";
-        std::string output = (dir / "out.wav").string();
-        std::array<char*, 5> argv { program.data(), rate.data(), input.data(), output.data(), nullptr };
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipe_ends[0]);
+        WritingVelotune velotune(dir / "out.wav");
 
-        // Once two megabytes went through a pipe of 64 KiB, velotune is in the middle of writing.
-        const std::string header = wav_header(44100, 0x7FFF0000);
-        ASSERT_EQ(write(pipe_ends[1], header.data(), header.size()), static_cast<ssize_t>(header.size()));
-        const std::string block(65536, '\x11');
-        for (int i = 0; i < 32; ++i)
-            ASSERT_EQ(write(pipe_ends[1], block.data(), block.size()), static_cast<ssize_t>(block.size()));
-        kill(pid, signal_number);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        close(pipe_ends[1]);
+        const int status = velotune.end_with(signal_number);
 
         EXPECT_TRUE(WIFSIGNALED(status)) << strsignal(signal_number);
         EXPECT_EQ(dir.names(), std::vector<std::string> { "out.wav" }) << strsignal(signal_number);
         EXPECT_EQ(slurp(dir / "out.wav"), "old") << strsignal(signal_number);
     }
+}
+
+TEST(VelotuneOutput, WithoutUnnamedFilesTheNamedTemporaryGoesOnSigtermAndOnSuccess)
+{
+    TempDir dir;
+    std::ofstream(dir / "out.wav") << "old";
+    {
+        WritingVelotune velotune(dir / "out.wav", NO_UNNAMED_FILES_LIBRARY);
+        const std::string temporary = "out.wav.velotune-" + std::to_string(velotune.pid());
+        EXPECT_EQ(dir.names(), (std::vector<std::string> { "out.wav", temporary })) << "the stand-in is named";
+
+        const int status = velotune.end_with(SIGTERM);
+
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+        EXPECT_EQ(dir.names(), std::vector<std::string> { "out.wav" });
+        EXPECT_EQ(slurp(dir / "out.wav"), "old");
+    }
+    write_tone(dir / "in.wav", k_wav16, 1, 8000);
+    ASSERT_EQ(chmod((dir / "out.wav").c_str(), 0600), 0);
+    setenv("LD_PRELOAD", NO_UNNAMED_FILES_LIBRARY, 1);
+    putenv(const_cast<char*>(k_preload_beside_asan));
+    const Outcome outcome = run_velotune({ "-r", "2", (dir / "in.wav").string(), (dir / "out.wav").string() });
+    unsetenv("LD_PRELOAD");
+    unsetenv("ASAN_OPTIONS");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(read_sound(dir / "out.wav").frames, 4000);
+    EXPECT_EQ(dir.names(), (std::vector<std::string> { "in.wav", "out.wav" }));
+    struct stat status {};
+    ASSERT_EQ(stat((dir / "out.wav").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
 
 TEST(VelotuneOutput, AHugeDeclaredSampleRateCostsNoHugeBuffer)
