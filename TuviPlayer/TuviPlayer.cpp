@@ -1,6 +1,7 @@
 #include "TuviPlayer/TuviPlayer.h"
 
 #include "TuviPlayer/bar_pictures.h"
+#include "TuviPlayer/form_placement.h"
 #include "TuviPlayer/player_texts.h"
 
 #include <string>
@@ -20,24 +21,6 @@ constexpr int k_usage_interval_ms = 2000;
 constexpr int k_snapshot_wait_ms = 500;
 constexpr const char* k_form_font = "MS Sans Serif";
 constexpr int k_form_font_height = -11;
-
-struct Box {
-    int left { 0 };
-    int top { 0 };
-    int width { 0 };
-    int height { 0 };
-};
-
-// A component of the form on `parent`, at its design place.
-template <class T>
-T& place(ui::Component& form, ui::Control& parent, const std::string& name, Box box)
-{
-    T& part = ui::create<T>(form);
-    part.set_name(name);
-    part.set_bounds(box.left, box.top, box.width, box.height);
-    part.set_parent(&parent);
-    return part;
-}
 
 // Five numbered components in a row: "spimg0".."spimg4", "Speed0".."Speed4".
 template <class T>

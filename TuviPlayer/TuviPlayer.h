@@ -213,6 +213,8 @@ private:
 
     PlayerModel m_model;
     EventChannel m_channel;
+    // Bookmark requests of the page waiting for SnapshotTimer.
+    int m_snapshots_waiting { 0 };
     // The player's video overlay setting read at the last navigation; -1 when none was read.
     int32_t m_saved_vmr_overlay { -1 };
 

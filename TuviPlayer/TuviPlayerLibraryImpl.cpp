@@ -20,6 +20,12 @@ HRESULT read(int32_t* value, int32_t stored)
     return S_OK;
 }
 
+// The player's own events: two texts passed by reference.
+MemberInfo text_event(std::string_view name, DISPID id)
+{
+    return describe_method<std::u16string*, std::u16string*>(name, id, { "Param1", "Param2" });
+}
+
 std::vector<EnumInfo> form_enumerations()
 {
     return {
@@ -73,10 +79,9 @@ const InterfaceInfo& Impl::event_interface()
     static const InterfaceInfo info = common::form_event_interface(u"ITuviPlayerLibraryEvents",
         DIID_ITuviPlayerLibraryEvents,
         {
-            describe_method<std::u16string*, std::u16string*>("MediaEvent", dispid::MediaEvent, { "Param1", "Param2" }),
-            describe_method<std::u16string*, std::u16string*>("ScriptEvent", dispid::ScriptEvent, { "Param1", "Param2" }),
-            describe_method<std::u16string*, std::u16string*>("BookmarkEvent", dispid::BookmarkEvent,
-                { "Param1", "Param2" }),
+            text_event("MediaEvent", dispid::MediaEvent),
+            text_event("ScriptEvent", dispid::ScriptEvent),
+            text_event("BookmarkEvent", dispid::BookmarkEvent),
         });
     return info;
 }

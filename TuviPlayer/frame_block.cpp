@@ -1,5 +1,7 @@
 #include "TuviPlayer/frame_block.h"
 
+#include "TuviPlayer/frame_block_layout.h"
+
 #include "platform/base/error.h"
 #include "platform/kernel/named_mapping.h"
 #include "platform/kernel/named_mutex.h"
@@ -10,50 +12,33 @@
 
 namespace tuvi::player {
 
+using namespace frame_layout;
+
 namespace {
 
-constexpr size_t k_ready_at = 0;
-constexpr size_t k_time_at = 268;
-constexpr size_t k_bit_count_at = 272;
-constexpr size_t k_width_at = 276;
-constexpr size_t k_height_at = 278;
 constexpr size_t k_bmp_header_size = 54;
 constexpr uint32_t k_bmp_info_size = 40;
-
-uint32_t little(std::span<const uint8_t> bytes, size_t at, size_t size)
-{
-    uint32_t value = 0;
-    for (size_t i = 0; i < size; ++i)
-        value |= uint32_t(bytes[at + i]) << (8 * i);
-    return value;
-}
-
-void put(std::vector<uint8_t>& bytes, size_t at, uint32_t value, size_t size)
-{
-    for (size_t i = 0; i < size; ++i)
-        bytes[at + i] = uint8_t(value >> (8 * i));
-}
 
 }
 
 std::optional<FramePicture> parse_frame_block(std::span<const uint8_t> block)
 {
-    if (block.size() < k_frame_header_size || little(block, k_ready_at, 2) == 0)
+    if (block.size() < k_header_size || load(block.data() + k_ready_at, 2) == 0)
         return std::nullopt;
     FramePicture frame;
-    frame.time_ms = little(block, k_time_at, 4);
-    frame.bit_count = uint16_t(little(block, k_bit_count_at, 2));
-    frame.width = uint16_t(little(block, k_width_at, 2));
-    frame.height = uint16_t(little(block, k_height_at, 2));
+    frame.time_ms = load(block.data() + k_time_at, 4);
+    frame.bit_count = uint16_t(load(block.data() + k_bit_count_at, 2));
+    frame.width = uint16_t(load(block.data() + k_width_at, 2));
+    frame.height = uint16_t(load(block.data() + k_height_at, 2));
     if (frame.bit_count != 24 && frame.bit_count != 32)
         return std::nullopt;
     if (frame.width == 0 || frame.height == 0 || frame.width > image::Bitmap::max_side
         || frame.height > image::Bitmap::max_side)
         return std::nullopt;
     size_t pixel_bytes = size_t(frame.width) * frame.height * (frame.bit_count / 8);
-    if (pixel_bytes > block.size() - k_frame_header_size)
+    if (pixel_bytes > block.size() - k_header_size)
         return std::nullopt;
-    auto pixels = block.subspan(k_frame_header_size, pixel_bytes);
+    auto pixels = block.subspan(k_header_size, pixel_bytes);
     frame.pixels.assign(pixels.begin(), pixels.end());
     return frame;
 }
@@ -63,13 +48,13 @@ std::vector<uint8_t> frame_bmp_file(const FramePicture& frame)
     std::vector<uint8_t> file(k_bmp_header_size + frame.pixels.size(), 0);
     file[0] = 'B';
     file[1] = 'M';
-    put(file, 2, uint32_t(k_bmp_header_size + frame.pixels.size()), 4);
-    put(file, 10, uint32_t(k_bmp_header_size), 4);
-    put(file, 14, k_bmp_info_size, 4);
-    put(file, 18, frame.width, 4);
-    put(file, 22, frame.height, 4);
-    put(file, 26, 1, 2);
-    put(file, 28, frame.bit_count, 2);
+    store(file.data() + 2, uint32_t(k_bmp_header_size + frame.pixels.size()), 4);
+    store(file.data() + 10, uint32_t(k_bmp_header_size), 4);
+    store(file.data() + 14, k_bmp_info_size, 4);
+    store(file.data() + 18, frame.width, 4);
+    store(file.data() + 22, frame.height, 4);
+    store(file.data() + 26, 1, 2);
+    store(file.data() + 28, frame.bit_count, 2);
     std::copy(frame.pixels.begin(), frame.pixels.end(), file.begin() + k_bmp_header_size);
     return file;
 }

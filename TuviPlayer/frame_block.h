@@ -2,16 +2,8 @@
 
 // The shared frame block: a named file mapping, named by the lecture's ContentsKey and guarded by
 // a named mutex of the same name, into which the page's streaming player places the picture shown
-// when it is asked for a bookmark. Another program writes it; the layout is this system's
-// contract with that writer (all values little-endian):
-//
-//     0   2  FrameReady     nonzero when a picture is present
-//     268 4  FrameTimeMs    unsigned media time of the picture, milliseconds
-//     272 2  FrameBitCount  bits per pixel: 24 or 32
-//     276 2  FrameWidth
-//     278 2  FrameHeight
-//     280 .. pixels         rows bottom-up, FrameWidth x FrameHeight x (FrameBitCount / 8) bytes,
-//                           no row padding; B, G, R (and a fourth byte ignored) per pixel
+// when it is asked for a bookmark. Another program writes it; its layout (frame_block_layout.h)
+// is this system's contract with that writer.
 //
 // Reading never looks past the bytes that are really there: a header whose pixels would reach
 // past the end counts as no picture. Pure functions on bytes, plus the read of the named block
@@ -26,8 +18,6 @@
 #include <vector>
 
 namespace tuvi::player {
-
-inline constexpr size_t k_frame_header_size = 280;
 
 struct FramePicture {
     uint32_t time_ms { 0 };

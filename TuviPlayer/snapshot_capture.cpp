@@ -15,6 +15,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <utility>
 
 namespace tuvi::player {
 
@@ -46,8 +47,11 @@ void TTuviPlayerLibrary::CaptureSnapshot()
     if (!m_model.shows_picture())
         return;
     if (m_model.kinoplay()) {
-        // The wait runs on the loop's clock: the page's player places its frame meanwhile.
-        SnapshotTimer.set_enabled(true);
+        // The wait runs on the loop's clock: the page's player places its frame meanwhile. A request
+        // that comes while one waits is served on the same tick, each with a picture of its own.
+        ++m_snapshots_waiting;
+        if (!SnapshotTimer.enabled())
+            SnapshotTimer.set_enabled(true);
         return;
     }
     capture_screen();
@@ -57,11 +61,13 @@ void TTuviPlayerLibrary::CaptureSnapshot()
 void TTuviPlayerLibrary::SnapshotTimerTimer()
 {
     SnapshotTimer.set_enabled(false);
-    try {
-        capture_frame_block();
-        save_snapshot();
-    } catch (const std::exception&) {
-        // No caller is left to hear of it (the request came from the page): no file, no event.
+    for (int waiting = std::exchange(m_snapshots_waiting, 0); waiting > 0; --waiting) {
+        try {
+            capture_frame_block();
+            save_snapshot();
+        } catch (const std::exception&) {
+            // No caller is left to hear of it (the request came from the page): no file, no event.
+        }
     }
 }
 
@@ -80,7 +86,8 @@ void TTuviPlayerLibrary::capture_frame_block()
 void TTuviPlayerLibrary::capture_screen()
 {
     m_model.set_snapshot_seconds(m_model.current_position() / 1000);
-    image::Bitmap drawn = draw_player_area ? draw_player_area(PPlayer) : image::Bitmap(PPlayer.width(), PPlayer.height());
+    image::Bitmap drawn
+        = draw_player_area ? draw_player_area(PPlayer) : image::Bitmap(PPlayer.width(), PPlayer.height());
     Image1.set_picture(player_area_copy(drawn));
 }
 

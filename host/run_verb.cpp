@@ -57,8 +57,13 @@ int run_page(const RunOptions& options)
     deadline.set_interval_ms(static_cast<int64_t>(std::ceil(options.seconds * 1000)));
     deadline.set_enabled(true);
 
+    // The page's own lines stay bare; those of pages the page's controls load are named.
+    browser::set_console_sink([](const std::string& page_name, const std::string& line) {
+        std::cout << page_name << ": " << line << std::endl;
+    });
     bool reported = false;
     browser::WebBrowser browser;
+    browser.on_console_message = [](const std::string& line) { std::cout << line << std::endl; };
     browser.on_window_close = [&loop] { loop.quit(); };
     browser.on_script_error = [&reported](const std::string& report) {
         reported = true;

@@ -2,10 +2,12 @@
 
 // run PAGE [--for SECONDS] [--answer WORD]...: loads a page in a browser without a window and
 // runs the loop until the page calls window.close() or SECONDS pass (10 by default; the end is
-// announced on standard error). The page's console.log lines go to standard output, its script
-// errors and load problems ("PAGE:LINE: message") to standard error, and its dialogs are answered
-// from the --answer words (host_dialogs.h). The exit status: ok after either end, page_error when
-// the page reported any problem, failed when the page cannot be loaded, usage for bad arguments.
+// announced on standard error). The page's console.log lines go to standard output (those of
+// pages its controls load in browsers of their own as "NAME: line", NAME that page's file name),
+// its script errors and load problems ("PAGE:LINE: message") to standard error, and its dialogs
+// are answered from the --answer words (host_dialogs.h). The exit status: ok after either end,
+// page_error when the page reported any problem, failed when the page cannot be loaded, usage for
+// bad arguments.
 
 #include "host/verbs.h"
 

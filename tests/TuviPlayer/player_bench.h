@@ -51,6 +51,12 @@ public:
         m_form.Position_AreaMouseUp(button, shift, x, y);
     }
     void WPlayerBeforeNavigate2(const std::u16string& url) { m_form.WPlayerBeforeNavigate2(url); }
+    // As if `count` pictures had been taken already.
+    void count_snapshots(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_form.m_model.next_snapshot();
+    }
 
 private:
     TTuviPlayerLibrary& m_form;
