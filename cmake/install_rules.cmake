@@ -12,7 +12,7 @@ foreach(target TuviPlayerControl TuviBookmark TuviPlayerEventSenderProj TuviMedi
 endforeach()
 set(TUVI_INSTALL_LIBRARIES
   tuvi_base tuvi_loop tuvi_net tuvi_kernel tuvi_registry tuvi_com tuvi_image tuvi_ui tuvi_browser tuvi_common
-  ${TUVI_CONTROL_LIBRARIES})
+  tuvi_media Velotune ${TUVI_CONTROL_LIBRARIES})
 
 set(TUVI_INSTALLED_TARGETS "")
 foreach(target ${TUVI_INSTALL_PROGRAMS})
