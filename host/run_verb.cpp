@@ -6,6 +6,7 @@
 #include "platform/browser/web_browser.h"
 #include "platform/loop/loop.h"
 
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <optional>
@@ -21,12 +22,15 @@ constexpr double k_default_seconds = 10;
 struct RunOptions {
     std::string page;
     double seconds { k_default_seconds };
+    double script_seconds { browser::k_default_script_run_time.count() / 1000.0 };
     std::vector<std::string> answers;
 };
 
-constexpr const char* k_usage = "usage: tuvi run PAGE [--for SECONDS] [--answer WORD]...\n"
+constexpr const char* k_usage = "usage: tuvi run PAGE [--for SECONDS] [--script-timeout SECONDS] [--answer WORD]...\n"
                                 "  PAGE is a file path or a file:// or http:// URL; a ?query stays the page's own.\n"
                                 "  --for SECONDS   end the run after SECONDS (default 10) unless the page closes first\n"
+                                "  --script-timeout SECONDS\n"
+                                "                  stop a script that runs SECONDS (default 5) without returning\n"
                                 "  --answer WORD   answer the next dialog: ok, cancel, yes, no, or the name of one of\n"
                                 "                  a dialog's radio buttons or buttons; repeat for later dialogs\n";
 
@@ -56,6 +60,14 @@ std::optional<RunOptions> parse(Arguments arguments)
                 return std::nullopt;
             }
             options.seconds = *seconds;
+        } else if (argument == "--script-timeout" && has_value) {
+            std::optional<double> seconds = seconds_of(arguments[++i]);
+            if (!seconds) {
+                std::cerr << "tuvi run: --script-timeout takes a number of seconds above 0, not \"" << arguments[i]
+                          << "\"\n";
+                return std::nullopt;
+            }
+            options.script_seconds = *seconds;
         } else if (argument == "--answer" && has_value) {
             options.answers.push_back(arguments[++i]);
         } else if (argument.starts_with("--") || !options.page.empty()) {
@@ -99,6 +111,9 @@ int run(const RunOptions& options)
     deadline.set_enabled(true);
 
     browser::WebBrowser browser;
+    browser::ScriptLimits limits;
+    limits.run_time = std::chrono::milliseconds(static_cast<int64_t>(std::ceil(options.script_seconds * 1000)));
+    browser.set_script_limits(limits);
     browser.on_window_close = [&loop] { loop.quit(); };
     try {
         browser.Navigate(base::utf8_to_utf16(options.page));

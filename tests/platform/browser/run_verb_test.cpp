@@ -83,6 +83,36 @@ TEST(RunVerb, EndsAfterTheGivenSecondsWhenThePageStaysOpen)
     EXPECT_EQ(run.out, "open\n");
 }
 
+TEST(RunVerb, HostilePagesAreStoppedAndTheRunEndsOnTime)
+{
+    TempFolder folder;
+    struct Case {
+        std::string html;
+        std::string report;
+    };
+    std::string deep = "<html><body>";
+    for (int i = 0; i < 20'000; ++i)
+        deep += "<div>";
+    const Case cases[] = {
+        { "<script>\nwhile(true){}</script><script>console.log('next');</script>",
+            ":2: the script was stopped: it ran for more than 0.1 s without returning" },
+        { "<script>console.log('next');\nsetTimeout(function () {\nfor (;;) {} }, 0);</script>",
+            ":3: the script was stopped: it ran for more than 0.1 s" },
+        { deep + "<script>console.log('next');</script>", ":1: elements nest more than 2000 levels deep here" },
+    };
+    for (const Case& c : cases) {
+        std::filesystem::path page = folder.write("hostile.html", c.html);
+        RunResult run = run_tuvi(folder, "run " + page.string() + " --for 1 --script-timeout 0.1");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_THAT(run.err, HasSubstr(page.string() + c.report));
+    }
+    for (const char* arguments : { "run a.html --script-timeout never", "run a.html --script-timeout 0" }) {
+        RunResult wrong = run_tuvi(folder, arguments);
+        EXPECT_EQ(wrong.status, 2) << arguments;
+        EXPECT_THAT(wrong.err, HasSubstr("--script-timeout takes a number of seconds above 0")) << arguments;
+    }
+}
+
 TEST(RunVerb, FailsClearlyWhenThePageCannotBeLoadedOrTheArgumentsAreWrong)
 {
     TempFolder folder;
