@@ -1,5 +1,6 @@
 #include "TuviEventSender/TuviPlayerEventSender.h"
 
+#include "common/wire_contract.h"
 #include "platform/base/error.h"
 #include "platform/base/format.h"
 #include "platform/ui/handler.h"
@@ -12,8 +13,7 @@ namespace {
 
 constexpr int k_design_width = 385;
 constexpr int k_design_height = 84;
-constexpr int k_default_player_port = 150;
-constexpr int k_highest_port = 65535;
+using common::wire::k_last_port;
 
 }
 
@@ -30,7 +30,7 @@ TTuviPlayerEventSender::TTuviPlayerEventSender()
     Timer1.on_timer = [this] { Timer1Timer(); };
 
     ClientSocket.set_host("localhost");
-    ClientSocket.set_port(k_default_player_port);
+    ClientSocket.set_port(common::wire::k_base_port);
 }
 
 void TTuviPlayerEventSender::SetEnabledTimer(int32_t enabled)
@@ -47,10 +47,10 @@ void TTuviPlayerEventSender::SetTimerInterval(int32_t interval_ms)
 
 void TTuviPlayerEventSender::SetPlayerPort(int32_t port)
 {
-    if (port < 1 || port > k_highest_port)
+    if (port < 1 || port > k_last_port)
         throw base::Error(base::format(
             "PlayerPort must be a TCP port from 1 to %d (the player control's event port), not %d.",
-            k_highest_port, port));
+            k_last_port, port));
     ClientSocket.set_port(port);
     ClientSocket.open();
 }
@@ -61,7 +61,7 @@ void TTuviPlayerEventSender::SendEvent(std::string_view code, std::string_view v
         return;
     std::string message;
     message.reserve(code.size() + value.size() + 1);
-    message.append(code).append(value).push_back('\r');
+    message.append(code).append(value).push_back(common::wire::k_end_of_message);
     ClientSocket.send(message);
 }
 

@@ -1,31 +1,17 @@
 #include "TuviEventSender/TuviPlayerEventSenderImpl.h"
 
 #include "common/control_registration.h"
-#include "common/property_write.h"
 #include "platform/base/text.h"
 #include "platform/com/class_factory.h"
-#include "platform/com/guard.h"
 
 namespace tuvi::sender {
 
 using namespace tuvi::com;
 
-namespace {
-
-// Failures are reported under the control's CLSID and its dual interface.
-const ErrorSource& error_source()
-{
-    static const ErrorSource source { CLSID_TuviPlayerEventSender.to_u16string(), IID_ITuviPlayerEventSender };
-    return source;
-}
-
-}
-
 TTuviPlayerEventSenderImpl::TTuviPlayerEventSenderImpl()
+    : ControlObject(no_sink_limit)
 {
-    m_form.on_timer = [this] { m_events.raise(dispid::OnTimer); };
-    // The form is complete only now that its events are wired to the sinks.
-    m_form.finish_create();
+    form().on_timer = [this] { events().raise(dispid::OnTimer); };
 }
 
 const MemberTable<TTuviPlayerEventSenderImpl>& TTuviPlayerEventSenderImpl::members()
@@ -40,7 +26,8 @@ const MemberTable<TTuviPlayerEventSenderImpl>& TTuviPlayerEventSenderImpl::membe
         t.method("SendEvent", dispid::SendEvent, &TTuviPlayerEventSenderImpl::SendEvent, { "Param1", "Param2" });
         t.property("PlayerPort", dispid::PlayerPort, &TTuviPlayerEventSenderImpl::get_PlayerPort,
             &TTuviPlayerEventSenderImpl::put_PlayerPort);
-        t.set_error_source(error_source().source);
+        // Failures are reported under the control's CLSID and its dual interface.
+        t.set_error_source(CLSID_TuviPlayerEventSender.to_u16string());
         return t;
     }();
     return table;
@@ -62,50 +49,41 @@ ClassRegistration TTuviPlayerEventSenderImpl::registration()
 
 HRESULT TTuviPlayerEventSenderImpl::get_EnabledTimer(int32_t* value)
 {
-    *value = m_form.EnabledTimer();
+    *value = form().EnabledTimer();
     return S_OK;
 }
 
 HRESULT TTuviPlayerEventSenderImpl::put_EnabledTimer(int32_t value)
 {
-    return guarded(error_source(), [&] {
-        return common::write_property(m_sinks, dispid::EnabledTimer, [&] { m_form.SetEnabledTimer(value); });
-    });
+    return write(dispid::EnabledTimer, [&] { form().SetEnabledTimer(value); });
 }
 
 HRESULT TTuviPlayerEventSenderImpl::get_TimerInterval(int32_t* value)
 {
-    *value = m_form.TimerInterval();
+    *value = form().TimerInterval();
     return S_OK;
 }
 
 HRESULT TTuviPlayerEventSenderImpl::put_TimerInterval(int32_t value)
 {
-    return guarded(error_source(), [&] {
-        return common::write_property(m_sinks, dispid::TimerInterval, [&] { m_form.SetTimerInterval(value); });
-    });
+    return write(dispid::TimerInterval, [&] { form().SetTimerInterval(value); });
 }
 
 HRESULT TTuviPlayerEventSenderImpl::SendEvent(const std::u16string& param1, const std::u16string& param2)
 {
-    return guarded(error_source(),
-        [&] { m_form.SendEvent(base::utf16_to_ansi(param1), base::utf16_to_ansi(param2)); });
+    return guard([&] { form().SendEvent(base::utf16_to_ansi(param1), base::utf16_to_ansi(param2)); });
 }
 
 HRESULT TTuviPlayerEventSenderImpl::get_PlayerPort(int32_t* value)
 {
-    *value = m_form.PlayerPort();
+    *value = form().PlayerPort();
     return S_OK;
 }
 
 HRESULT TTuviPlayerEventSenderImpl::put_PlayerPort(int32_t value)
 {
-    return guarded(error_source(), [&] {
-        return common::write_property(m_sinks, dispid::PlayerPort, [&] { m_form.SetPlayerPort(value); });
-    });
+    return write(dispid::PlayerPort, [&] { form().SetPlayerPort(value); });
 }
-
-std::vector<IConnectionPoint*> TTuviPlayerEventSenderImpl::connection_points() { return { &m_events, &m_sinks }; }
 
 const PropertyMap& TTuviPlayerEventSenderImpl::property_map() const
 {
@@ -117,7 +95,7 @@ const PropertyMap& TTuviPlayerEventSenderImpl::property_map() const
 const ClassInfo& TTuviPlayerEventSenderImpl::class_info() const
 {
     static const ClassInfo info { u"TuviPlayerEventSender", CLSID_TuviPlayerEventSender, &members().info(),
-        &event_interface() };
+        &event_interface(), {} };
     return info;
 }
 

@@ -11,27 +11,13 @@
 
 #include "TuviEventSender/TuviPlayerEventSender.h"
 #include "TuviEventSender/sender_identities.h"
-#include "common/form_events.h"
-#include "common/form_surface.h"
-#include "platform/com/connection_point.h"
-#include "platform/com/error_info.h"
-#include "platform/com/event_source.h"
-#include "platform/com/member_table.h"
-#include "platform/com/object.h"
-#include "platform/com/object_safety.h"
-#include "platform/com/property_bag.h"
-#include "platform/com/property_notify.h"
+#include "common/control_object.h"
 #include "platform/com/registration.h"
-
-#include <vector>
 
 namespace tuvi::sender {
 
 class TTuviPlayerEventSenderImpl final
-    : public com::Object<com::Dispatch<TTuviPlayerEventSenderImpl, ITuviPlayerEventSender>,
-          com::ConnectionPointContainer, com::PersistPropertyBag, com::ObjectSafety<ITuviPlayerEventSender>,
-          com::SupportErrorInfo<ITuviPlayerEventSender>, com::ProvideClassInfo>,
-      public common::FormSurface {
+    : public common::ControlObject<TTuviPlayerEventSenderImpl, ITuviPlayerEventSender, TTuviPlayerEventSender> {
 public:
     TTuviPlayerEventSenderImpl();
 
@@ -48,17 +34,8 @@ public:
     HRESULT put_PlayerPort(int32_t value) override;
 
 protected:
-    ui::Form& surface_form() override { return m_form; }
-    com::PropertyNotifier& property_sinks() override { return m_sinks; }
-    std::vector<com::IConnectionPoint*> connection_points() override;
     const com::PropertyMap& property_map() const override;
     const com::ClassInfo& class_info() const override;
-
-private:
-    TTuviPlayerEventSender m_form;
-    com::PropertyNotifier m_sinks { *unknown() };
-    com::EventSource m_events { *unknown(), event_interface() };
-    common::FormEventLink m_form_events { m_form, m_events };
 };
 
 }

@@ -1,37 +1,19 @@
 #include "TuviNewBookmark/bookmark_control_impl.h"
 
 #include "common/control_registration.h"
-#include "common/property_write.h"
 #include "platform/base/text.h"
 #include "platform/com/class_factory.h"
-#include "platform/com/guard.h"
 
 namespace tuvi::bookmark {
 
 using namespace tuvi::com;
-
-namespace {
-
-const ErrorSource& error_source()
-{
-    static const ErrorSource source { CLSID_TuviBookmarkControl.to_u16string(), IID_ITuviBookmarkControl };
-    return source;
-}
-
-template <class Body>
-HRESULT guard(Body&& body)
-{
-    return guarded(error_source(), std::forward<Body>(body));
-}
-
-}
 
 const MemberTable<TTuviBookmarkControlImpl>& TTuviBookmarkControlImpl::members()
 {
     using Impl = TTuviBookmarkControlImpl;
     static const MemberTable<Impl> table = [] {
         MemberTable<Impl> t("ITuviBookmarkControl", IID_ITuviBookmarkControl);
-        t.set_error_source(error_source().source);
+        t.set_error_source(CLSID_TuviBookmarkControl.to_u16string());
         common::FormSurface::add_members(t);
         t.property("Time", dispid::Time, &Impl::get_Time, &Impl::put_Time);
         t.property("BMFile", dispid::BMFile, &Impl::get_BMFile, &Impl::put_BMFile);
@@ -61,13 +43,14 @@ ClassRegistration TTuviBookmarkControlImpl::registration()
 }
 
 TTuviBookmarkControlImpl::TTuviBookmarkControlImpl()
+    : ControlObject(no_sink_limit)
 {
-    m_form.on_select = [this] { m_events.raise(dispid::OnSelect); };
+    form().on_select = [this] { events().raise(dispid::OnSelect); };
 }
 
 HRESULT TTuviBookmarkControlImpl::get_Time(int32_t* value)
 {
-    *value = m_form.Time();
+    *value = form().Time();
     return S_OK;
 }
 
@@ -75,43 +58,37 @@ HRESULT TTuviBookmarkControlImpl::put_Time(int32_t) { return S_OK; }
 
 HRESULT TTuviBookmarkControlImpl::get_BMFile(std::u16string* value)
 {
-    return guard([&] { *value = base::ansi_to_utf16(m_form.BMFile()); });
+    return guard([&] { *value = base::ansi_to_utf16(form().BMFile()); });
 }
 
 HRESULT TTuviBookmarkControlImpl::put_BMFile(const std::u16string& value)
 {
-    return guard([&] {
-        return common::write_property(m_sinks, dispid::BMFile, [&] { m_form.set_BMFile(base::utf16_to_ansi(value)); });
-    });
+    return write(dispid::BMFile, [&] { form().set_BMFile(base::utf16_to_ansi(value)); });
 }
 
 HRESULT TTuviBookmarkControlImpl::get_MediaID(std::u16string* value)
 {
-    return guard([&] { *value = base::ansi_to_utf16(m_form.MediaID()); });
+    return guard([&] { *value = base::ansi_to_utf16(form().MediaID()); });
 }
 
 HRESULT TTuviBookmarkControlImpl::put_MediaID(const std::u16string& value)
 {
-    return guard([&] {
-        return common::write_property(m_sinks, dispid::MediaID, [&] { m_form.set_MediaID(base::utf16_to_ansi(value)); });
-    });
+    return write(dispid::MediaID, [&] { form().set_MediaID(base::utf16_to_ansi(value)); });
 }
 
 HRESULT TTuviBookmarkControlImpl::get_TBMDir(std::u16string* value)
 {
-    return guard([&] { *value = base::ansi_to_utf16(m_form.TBMDir()); });
+    return guard([&] { *value = base::ansi_to_utf16(form().TBMDir()); });
 }
 
 HRESULT TTuviBookmarkControlImpl::put_TBMDir(const std::u16string& value)
 {
-    return guard([&] {
-        return common::write_property(m_sinks, dispid::TBMDir, [&] { m_form.set_TBMDir(base::utf16_to_ansi(value)); });
-    });
+    return write(dispid::TBMDir, [&] { form().set_TBMDir(base::utf16_to_ansi(value)); });
 }
 
 HRESULT TTuviBookmarkControlImpl::get_BookmarkCount(int32_t* value)
 {
-    *value = m_form.BookmarkCount();
+    *value = form().BookmarkCount();
     return S_OK;
 }
 
@@ -119,25 +96,23 @@ HRESULT TTuviBookmarkControlImpl::put_BookmarkCount(int32_t) { return S_OK; }
 
 HRESULT TTuviBookmarkControlImpl::BookMark(const std::u16string& FileName, int32_t Time)
 {
-    return guard([&] { m_form.BookMark(base::utf16_to_ansi(FileName), Time); });
+    return guard([&] { form().BookMark(base::utf16_to_ansi(FileName), Time); });
 }
 
 HRESULT TTuviBookmarkControlImpl::SaveBookMark()
 {
-    return guard([&] { m_form.SaveBookMark(); });
+    return guard([&] { form().SaveBookMark(); });
 }
 
 HRESULT TTuviBookmarkControlImpl::Scrolling(int32_t Param1)
 {
-    return guard([&] { m_form.Scrolling(Param1); });
+    return guard([&] { form().Scrolling(Param1); });
 }
 
 HRESULT TTuviBookmarkControlImpl::LoadBookMark()
 {
-    return guard([&] { m_form.LoadBookMark(); });
+    return guard([&] { form().LoadBookMark(); });
 }
-
-std::vector<IConnectionPoint*> TTuviBookmarkControlImpl::connection_points() { return { &m_events, &m_sinks }; }
 
 const PropertyMap& TTuviBookmarkControlImpl::property_map() const
 {
@@ -149,7 +124,7 @@ const PropertyMap& TTuviBookmarkControlImpl::property_map() const
 const ClassInfo& TTuviBookmarkControlImpl::class_info() const
 {
     static const ClassInfo info { u"TuviBookmarkControl", CLSID_TuviBookmarkControl, &members().info(),
-        &event_interface() };
+        &event_interface(), {} };
     return info;
 }
 

@@ -13,25 +13,13 @@
 
 #include "TuviNewBookmark/TuviBookmarkUnit.h"
 #include "TuviNewBookmark/bookmark_interface.h"
-#include "common/form_events.h"
-#include "common/form_surface.h"
-#include "platform/com/connection_point.h"
-#include "platform/com/error_info.h"
-#include "platform/com/event_source.h"
-#include "platform/com/member_table.h"
-#include "platform/com/object.h"
-#include "platform/com/object_safety.h"
-#include "platform/com/property_bag.h"
-#include "platform/com/property_notify.h"
+#include "common/control_object.h"
 #include "platform/com/registration.h"
 
 namespace tuvi::bookmark {
 
 class TTuviBookmarkControlImpl final
-    : public com::Object<com::Dispatch<TTuviBookmarkControlImpl, ITuviBookmarkControl>,
-          com::ConnectionPointContainer, com::PersistPropertyBag, com::ObjectSafety<ITuviBookmarkControl>,
-          com::SupportErrorInfo<ITuviBookmarkControl>, com::ProvideClassInfo>,
-      public common::FormSurface {
+    : public common::ControlObject<TTuviBookmarkControlImpl, ITuviBookmarkControl, TTuviBookmarkControl> {
 public:
     static const com::MemberTable<TTuviBookmarkControlImpl>& members();
     static const com::InterfaceInfo& event_interface();
@@ -54,21 +42,9 @@ public:
     HRESULT Scrolling(int32_t Param1) override;
     HRESULT LoadBookMark() override;
 
-    // The form behind the surface: what a container shows and the mouse acts on.
-    TTuviBookmarkControl& form() { return m_form; }
-
 protected:
-    std::vector<com::IConnectionPoint*> connection_points() override;
     const com::PropertyMap& property_map() const override;
     const com::ClassInfo& class_info() const override;
-    ui::Form& surface_form() override { return m_form; }
-    com::PropertyNotifier& property_sinks() override { return m_sinks; }
-
-private:
-    TTuviBookmarkControl m_form;
-    com::PropertyNotifier m_sinks { *unknown() };
-    com::EventSource m_events { *unknown(), event_interface() };
-    common::FormEventLink m_form_events { m_form, m_events };
 };
 
 }

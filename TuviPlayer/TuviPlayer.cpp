@@ -1,6 +1,7 @@
 #include "TuviPlayer/TuviPlayer.h"
 
 #include "TuviPlayer/bar_pictures.h"
+#include "TuviPlayer/form_placement.h"
 #include "TuviPlayer/player_texts.h"
 
 #include <string>
@@ -16,26 +17,10 @@ constexpr int k_volume_part_width = 167;
 constexpr int k_label_font_height = -11;
 constexpr int k_event_interval_ms = 10;
 constexpr int k_usage_interval_ms = 2000;
+// How long the page's streaming player may take to place a bookmark's frame in the shared block.
+constexpr int k_snapshot_wait_ms = 500;
 constexpr const char* k_form_font = "MS Sans Serif";
 constexpr int k_form_font_height = -11;
-
-struct Box {
-    int left { 0 };
-    int top { 0 };
-    int width { 0 };
-    int height { 0 };
-};
-
-// A component of the form on `parent`, at its design place.
-template <class T>
-T& place(ui::Component& form, ui::Control& parent, const std::string& name, Box box)
-{
-    T& part = ui::create<T>(form);
-    part.set_name(name);
-    part.set_bounds(box.left, box.top, box.width, box.height);
-    part.set_parent(&parent);
-    return part;
-}
 
 // Five numbered components in a row: "spimg0".."spimg4", "Speed0".."Speed4".
 template <class T>
@@ -108,20 +93,20 @@ TTuviPlayerLibrary::TTuviPlayerLibrary(int event_base_port)
     , otmp(place_row<ui::Image>(*this, PlayerPanel, "otmp", k_face_lefts, 0, k_face_widths, k_face_height))
     , mute_on(place<ui::Image>(*this, PlayerPanel, "mute_on", { 0, 0, 13, 13 }))
     , mute_off(place<ui::Image>(*this, PlayerPanel, "mute_off", { 0, 0, 13, 13 }))
+    , Image1(place<ui::Image>(*this, PlayerPanel, "Image1", { 0, 0, 0, 0 }))
     , Timer1(ui::create<ui::Timer>(*this))
     , UsageTimer(ui::create<ui::Timer>(*this))
+    , SnapshotTimer(ui::create<ui::Timer>(*this))
 {
     apply_design();
 
     // FormCreate.
-    m_volume = m_max_volume;
-    m_current_position = 0;
     SetDurationValue(1);
-    m_play_speed = 0;
-    m_page_connected = false;
-    m_event_port = OpenEventServer(event_base_port);
+    m_model.set_event_port(m_channel.open(event_base_port));
 
     connect_handlers();
+    // A container that keeps the design size never resizes the bar; it must work all the same.
+    UIPanelResize();
 }
 
 void TTuviPlayerLibrary::apply_design()
@@ -142,8 +127,10 @@ void TTuviPlayerLibrary::apply_design()
     UsageTimer.set_name("UsageTimer");
     UsageTimer.set_enabled(false);
     UsageTimer.set_interval(k_usage_interval_ms);
+    SnapshotTimer.set_name("SnapshotTimer");
+    SnapshotTimer.set_enabled(false);
+    SnapshotTimer.set_interval(k_snapshot_wait_ms);
 
-    // Sized last: the bar's first relayout waits for the container to size the control.
     set_client_width(k_design_width);
     set_client_height(k_design_height);
 }
@@ -172,6 +159,7 @@ void TTuviPlayerLibrary::design_pictures()
     mute_off.set_picture(speaker_face(false));
     mute_on.hide();
     mute_off.hide();
+    Image1.hide();
     Speaker.assign_picture(mute_off);
 }
 
@@ -233,13 +221,16 @@ void TTuviPlayerLibrary::connect_handlers()
     for (ui::MouseRegion* region : Speed)
         region->on_click = [this, region] { Speed0Click(*region); };
 
+    net::TcpServer& ServerSocket = m_channel.server();
     ServerSocket.on_client_connect = [this](net::ClientId client) { ServerSocketClientConnect(client); };
     ServerSocket.on_client_read = [this](net::ClientId client, std::string bytes) {
         ServerSocketClientRead(client, bytes);
     };
-    ServerSocket.on_client_disconnect = [this](net::ClientId client) { m_connections.erase(client); };
+    ServerSocket.on_client_disconnect = [this](net::ClientId client) { m_channel.forget(client); };
     Timer1.on_timer = [this] { Timer1Timer(); };
     UsageTimer.on_timer = [this] { UsageTimerTimer(); };
+    SnapshotTimer.on_timer = [this] { SnapshotTimerTimer(); };
+    WPlayer.on_before_navigate2 = [this](const std::u16string& url) { WPlayerBeforeNavigate2(url); };
 }
 
 }

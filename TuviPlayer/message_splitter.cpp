@@ -1,12 +1,10 @@
 #include "TuviPlayer/message_splitter.h"
 
+#include "common/wire_contract.h"
+
 namespace tuvi::player {
 
-namespace {
-
-constexpr char k_end_of_message = '\r';
-
-}
+using common::wire::k_end_of_message;
 
 std::vector<std::string> MessageSplitter::feed(std::string_view bytes)
 {

@@ -4,6 +4,7 @@
 #include "TuviPlayer/TuviPlayer.h"
 
 #include "TuviPlayer/number_text.h"
+#include "TuviPlayer/player_statements.h"
 #include "TuviPlayer/player_texts.h"
 #include "TuviPlayer/script_text.h"
 
@@ -18,28 +19,8 @@ namespace tuvi::player {
 
 namespace {
 
-constexpr int k_playing = 2;
-constexpr int k_paused = 3;
-constexpr int k_stopped = 5;
 constexpr float k_fastest_speed = 5.0f;
-
-// The status text of a play state, or null for the states that change no text (0, 1 and unknown).
-const char* status_text(int32_t state)
-{
-    switch (state) {
-    case k_playing:
-        return text::k_playing;
-    case k_paused:
-    case 4:
-        return text::k_paused;
-    case k_stopped:
-        return text::k_stopped;
-    case 6:
-    case 7:
-        return text::k_seeking;
-    }
-    return nullptr;
-}
+constexpr int k_speed_buttons = 5;
 
 int32_t speed_as_integer(double speed)
 {
@@ -55,30 +36,26 @@ int32_t speed_as_integer(double speed)
 
 void TTuviPlayerLibrary::Play()
 {
-    if (m_play_state == k_playing)
+    if (m_model.play_state() == PlayState::Playing)
         return;
-    ExecScript(kinoplay() ? "Kinoplay.PlayPause(0);" : "WMPPlayer.Play();");
+    ExecScript(statement::play(m_model.back_end()));
 }
 
 void TTuviPlayerLibrary::Pause()
 {
-    if (m_play_state == k_paused)
+    if (m_model.play_state() == PlayState::Paused)
         return;
-    // Kinoplay has one toggle for both; the state guards keep a second Play from pausing.
-    ExecScript(kinoplay() ? "Kinoplay.PlayPause(0);" : "WMPPlayer.Pause();");
+    ExecScript(statement::pause(m_model.back_end()));
 }
 
 void TTuviPlayerLibrary::Stop()
 {
-    if (m_play_state == 0 || m_play_state == 1 || m_play_state == k_stopped)
+    if (!m_model.can_stop())
         return;
-    ExecScript(kinoplay() ? "Kinoplay.Stop();\r\nsetSpeed(0);" : "WMPPlayer.Stop();\r\nsetSpeed(0);");
+    ExecScript(statement::stop(m_model.back_end()));
 }
 
-void TTuviPlayerLibrary::ToggleFullScreen()
-{
-    ExecScript(kinoplay() ? "Kinoplay.ToggleFullScreen();" : "WMPPlayer.DisplaySize = 3;");
-}
+void TTuviPlayerLibrary::ToggleFullScreen() { ExecScript(statement::toggle_full_screen(m_model.back_end())); }
 
 void TTuviPlayerLibrary::ChangeSpeed(int32_t n1, float n2)
 {
@@ -88,31 +65,30 @@ void TTuviPlayerLibrary::ChangeSpeed(int32_t n1, float n2)
         if (speed >= 0.0f && speed < k_fastest_speed)
             return SelectSpeed(whole);
         show_speed_faces(-1);
-        m_play_speed = whole;
-        ExecScript("setSpeed(" + real_text(speed) + ");");
+        m_model.set_play_speed(whole);
+        ExecScript(statement::speed(double(speed)));
     } else if (n1 == 1) {
-        if (m_record_mode > 0)
+        if (m_model.recording())
             return refuse_while_recording(text::k_no_scan_while_recording);
         int32_t whole = speed_as_integer(n2);
         show_speed_faces(0);
-        m_play_speed = whole;
-        ExecScript("setScanSpeed(" + real_text(n2) + ");");
+        m_model.set_play_speed(whole);
+        ExecScript(statement::scan_speed(n2));
     }
 }
 
-void TTuviPlayerLibrary::ToggleCaption() { ExecScript("ToggleCaption();"); }
+void TTuviPlayerLibrary::ToggleCaption() { ExecScript(statement::toggle_caption()); }
 
 void TTuviPlayerLibrary::WriteMute(int32_t mute)
 {
-    m_mute = mute;
-    ExecScript(kinoplay() ? "Kinoplay.ToggleMute();" : "WMPPlayer.Mute=" + std::to_string(mute) + ";");
+    m_model.set_mute(mute);
+    ExecScript(statement::mute(m_model.back_end(), mute));
 }
 
 void TTuviPlayerLibrary::WriteSAMIFileName(std::string url)
 {
-    m_sami_file_name = std::move(url);
-    std::string literal = quoted_literal(m_sami_file_name);
-    ExecScript(kinoplay() ? "Kinoplay.WebScriptURL=" + literal + ";" : "WMPPlayer.SAMIFileName=" + literal + ";");
+    m_model.set_sami_file_name(std::move(url));
+    ExecScript(statement::caption_file(m_model.back_end(), m_model.sami_file_name()));
 }
 
 void TTuviPlayerLibrary::WriteVolume(int32_t percent)
@@ -123,68 +99,51 @@ void TTuviPlayerLibrary::WriteVolume(int32_t percent)
 
 void TTuviPlayerLibrary::WriteCurrentPosition(int32_t position_ms)
 {
-    m_current_position = position_ms;
-    ExecScript(kinoplay() ? "Kinoplay.SetPosition(" + std::to_string(position_ms) + ");\r\nsetSpeed(playSpeed);"
-                          : "WMPPlayer.CurrentPosition=" + std::to_string(position_ms / 1000) + ";");
+    m_model.set_current_position(position_ms);
+    ExecScript(statement::position(m_model.back_end(), position_ms));
 }
 
 void TTuviPlayerLibrary::SeekTo(int32_t position_ms)
 {
     ShowPosition(position_ms);
-    ExecScript(kinoplay() ? "Kinoplay.SetPosition(" + std::to_string(position_ms) + ");"
-                          : "WMPPlayer.CurrentPosition=" + std::to_string(position_ms / 1000) + ";");
+    ExecScript(statement::seek(m_model.back_end(), position_ms));
 }
 
 void TTuviPlayerLibrary::SelectSpeed(int index)
 {
     show_speed_faces(index);
-    m_play_speed = index;
-    ExecScript("setSpeed(" + std::to_string(index) + ");");
+    m_model.set_play_speed(index);
+    ExecScript(statement::speed(int32_t(index)));
 }
 
-void TTuviPlayerLibrary::ResetSpeed()
-{
-    show_speed_faces(0);
-    m_play_speed = 0;
-    ExecScript("setSpeed(0);");
-}
+void TTuviPlayerLibrary::ResetSpeed() { SelectSpeed(0); }
 
 void TTuviPlayerLibrary::ApplyMute()
 {
-    Speaker.assign_picture(m_mute == 1 ? mute_on : mute_off);
-    ExecScript(kinoplay() ? "Kinoplay.ToggleMute();" : "WMPPlayer.Mute=" + std::to_string(m_mute) + ";");
+    Speaker.assign_picture(m_model.mute() == 1 ? mute_on : mute_off);
+    ExecScript(statement::mute(m_model.back_end(), m_model.mute()));
 }
 
-void TTuviPlayerLibrary::SetPlayStateValue(int32_t state)
+void TTuviPlayerLibrary::SetPlayStateValue(int32_t value)
 {
-    m_play_state = state;
-    const char* status = status_text(state);
-    if (!status)
+    PlayState state = static_cast<PlayState>(value);
+    m_model.set_play_state(state);
+    if (state == PlayState::Stopped)
+        m_model.set_record_mode(RecordMode::RecordNone); // a stop ends any recording
+    std::string status = m_model.status_text(state);
+    if (status.empty())
         return;
-    if (state == k_stopped) {
-        // A stop ends any recording, and its text tells of none.
-        m_record_mode = 0;
-        PostEvent(MediaEventKind, state, status);
+    PostEvent(EventKind::MediaEventKind, value, status);
+    if (state == PlayState::Stopped) {
         ResetSpeed();
         SeekTo(0);
-    } else {
-        PostEvent(MediaEventKind, state, status + recording_suffix());
     }
-    UsageTimer.set_enabled(state == k_playing);
-}
-
-std::string TTuviPlayerLibrary::recording_suffix() const
-{
-    if (m_record_mode == 1)
-        return text::k_recording_mp3;
-    if (m_record_mode == 2)
-        return text::k_recording_vod;
-    return "";
+    UsageTimer.set_enabled(state == PlayState::Playing);
 }
 
 void TTuviPlayerLibrary::show_speed_faces(int selected)
 {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < k_speed_buttons; ++i)
         spimg[i]->assign_picture(i == selected ? *otmp[i] : *ntmp[i]);
 }
 
@@ -196,7 +155,7 @@ void TTuviPlayerLibrary::refuse_while_recording(const char* message)
 void TTuviPlayerLibrary::UsageTimerTimer()
 {
     UsageTimer.set_tag(UsageTimer.tag() + 2);
-    m_use_time = UsageTimer.tag();
+    m_model.set_use_time(UsageTimer.tag());
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include "TuviPlayer/TuviPlayer.h"
 
+#include "TuviPlayer/player_statements.h"
 #include "TuviPlayer/player_texts.h"
 #include "TuviPlayer/time_text.h"
 
@@ -16,8 +17,6 @@ namespace tuvi::player {
 
 namespace {
 
-constexpr int k_playing = 2;
-constexpr int k_full_volume = 10000;
 // Position_Label and DurationLabel stand this far left of the track's right cap.
 constexpr int k_label_offset = 68;
 
@@ -57,45 +56,36 @@ bool strictly_inside(const ui::Control& control, int x, int y)
 
 void TTuviPlayerLibrary::SetVolumeLevel(int32_t volume)
 {
-    m_volume = std::clamp(volume, 0, m_max_volume);
+    int32_t stored = m_model.clamp_volume(volume);
     if (m_volume_per_pixel == 0.0)
         return;
-    int left = knob_left(m_volume, m_volume_per_pixel, Volume_BG.left(), Volume_BG.width(), Volume_Btn.width());
+    int left = knob_left(stored, m_volume_per_pixel, Volume_BG.left(), Volume_BG.width(), Volume_Btn.width());
     Volume_Btn.set_left(left);
     Volume_Track.set_width(left - Volume_BG.left());
     if (!m_suppress_volume_script)
-        send_volume_script(volume);
-}
-
-void TTuviPlayerLibrary::send_volume_script(int32_t requested)
-{
-    if (kinoplay())
-        return ExecScript("Kinoplay.SetVolume(" + std::to_string(m_volume / 100) + ");");
-    // WMPPlayer takes -5000 (silent) to 0 (full), from the volume asked for before clamping.
-    int64_t level = (std::min<int64_t>(requested, k_full_volume) - k_full_volume) / 2;
-    ExecScript("WMPPlayer.Volume=" + std::to_string(level) + ";");
+        ExecScript(statement::volume(m_model.back_end(), stored, volume));
 }
 
 void TTuviPlayerLibrary::ShowPosition(int32_t position_ms)
 {
-    m_current_position = position_ms < 0 ? 0 : position_ms > m_duration ? m_duration : position_ms;
+    int32_t shown = m_model.clamp_position(position_ms);
     if (m_ms_per_pixel == 0.0)
         return;
-    int left = knob_left(m_current_position, m_ms_per_pixel, Position_BG.left(), Position_BG.width(),
+    int left = knob_left(shown, m_ms_per_pixel, Position_BG.left(), Position_BG.width(),
         Position_Btn.width());
     Position_Btn.set_left(left);
     Position_Track.set_width(left - Position_Track.left());
-    UpdateTimeLabels(m_current_position);
+    UpdateTimeLabels(shown);
 }
 
 void TTuviPlayerLibrary::SetDurationValue(int32_t duration_ms)
 {
-    m_duration = duration_ms;
+    m_model.set_duration(duration_ms);
     if (Position_BG.width() <= 0)
         return;
     m_ms_per_pixel = per_pixel(duration_ms, Position_Area.width());
     m_duration_text = duration_text(duration_ms);
-    UpdateTimeLabels(m_current_position);
+    UpdateTimeLabels(m_model.current_position());
 }
 
 void TTuviPlayerLibrary::UpdateTimeLabels(int32_t position_ms)
@@ -108,8 +98,8 @@ void TTuviPlayerLibrary::UIPanelResize()
 {
     m_suppress_volume_script = true;
     Volume_Btn.set_left(Volume_Track.left() + Volume_Track.width());
-    m_volume_per_pixel = per_pixel(m_max_volume, Volume_Area.width());
-    SetVolumeLevel(m_volume);
+    m_volume_per_pixel = per_pixel(m_model.max_volume(), Volume_Area.width());
+    SetVolumeLevel(m_model.volume());
     m_suppress_volume_script = false;
 
     Image3.set_left(TrackPanel.width() - Image3.width());
@@ -118,17 +108,17 @@ void TTuviPlayerLibrary::UIPanelResize()
     Position_Track.set_left(Position_BG.left());
     Position_Track.set_width(0);
     Position_Btn.set_left(Position_Track.left() + Position_Track.width());
-    m_ms_per_pixel = per_pixel(m_duration, Position_Area.width());
+    m_ms_per_pixel = per_pixel(m_model.duration(), Position_Area.width());
     Position_Label.set_left(Image3.left() - k_label_offset);
     DurationLabel.set_left(Image3.left() + Position_Label.width() - k_label_offset);
-    ShowPosition(m_current_position);
+    ShowPosition(m_model.current_position());
 }
 
 void TTuviPlayerLibrary::Position_AreaMouseDown(ui::MouseButton, ui::ShiftState, int x, int)
 {
-    if (m_play_state != k_playing)
+    if (m_model.play_state() != PlayState::Playing)
         return;
-    if (m_record_mode > 0)
+    if (m_model.recording())
         return refuse_while_recording(text::k_no_seek_while_recording);
     int track_x = x + Position_BG.left();
     if (Position_Btn.left() < track_x && track_x < Position_Btn.left() + Position_Btn.width()) {
@@ -140,17 +130,17 @@ void TTuviPlayerLibrary::Position_AreaMouseDown(ui::MouseButton, ui::ShiftState,
 
 void TTuviPlayerLibrary::Position_AreaMouseMove(ui::ShiftState, int x, int)
 {
-    if (m_play_state != k_playing || !m_dragging)
+    if (m_model.play_state() != PlayState::Playing || !m_dragging)
         return;
     ShowPosition(pixels_to_units(x, m_ms_per_pixel));
 }
 
 void TTuviPlayerLibrary::Position_AreaMouseUp(ui::MouseButton, ui::ShiftState, int, int)
 {
-    if (m_play_state != k_playing)
+    if (m_model.play_state() != PlayState::Playing)
         return;
     if (m_dragging)
-        SeekTo(m_current_position);
+        SeekTo(m_model.current_position());
     m_dragging = false;
 }
 
@@ -173,13 +163,13 @@ void TTuviPlayerLibrary::Volume_AreaMouseMove(ui::ShiftState, int x, int)
 void TTuviPlayerLibrary::Volume_AreaMouseUp(ui::MouseButton, ui::ShiftState, int, int)
 {
     if (m_dragging)
-        SetVolumeLevel(m_volume);
+        SetVolumeLevel(m_model.volume());
     m_dragging = false;
 }
 
 void TTuviPlayerLibrary::pMuteMouseDown(ui::MouseButton, ui::ShiftState, int, int)
 {
-    m_mute = m_mute == 0 ? 1 : 0;
+    m_model.toggle_mute();
     ApplyMute();
 }
 

@@ -1,58 +1,78 @@
-// tuvi: the container program. The first argument names a verb; the verb gets the rest.
+// tuvi: the container program. The first argument names a verb; the verb's own command parses
+// the rest.
 
-#include "host/run_verb.h"
 #include "host/verbs.h"
+
+#include <CLI/CLI.hpp>
 
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
-using tuvi::host::Arguments;
+using namespace tuvi::host;
 
 struct Verb {
-    std::string_view name;
-    std::string_view arguments;
-    std::string_view summary;
-    int (*run)(Arguments);
+    const char* name;
+    const char* summary;
+    VerbSetup setup;
 };
 
-constexpr Verb k_verbs[] = {
-    { "register", "LIB...", "register the control classes of each library", tuvi::host::register_verb },
-    { "unregister", "LIB...", "remove the registration of each library's classes", tuvi::host::unregister_verb },
-    { "run", "PAGE [OPTIONS]", "run a page without a window (tuvi run --help)", tuvi::host::run_verb },
+const Verb k_verbs[] = {
+    { "register", "register the control classes of each library (prints each class)", setup_register_verb },
+    { "unregister", "remove the registration of each library's classes", setup_unregister_verb },
+    { "run", "run a page without a window", setup_run_verb },
+    { "describe", "print the class ids, members and events of a library or a registered class", setup_describe_verb },
 };
 
-void print_usage(std::ostream& out)
+constexpr const char* k_footer = R"(
+Each verb has its own help: tuvi VERB --help.
+
+The registry is $TUVI_REGISTRY when set, else $XDG_CONFIG_HOME/tuvi/registry.db
+(default ~/.config/tuvi/registry.db).
+
+Exit status: 0 done; 1 a library, a page or the registry failed; 2 the command line is wrong;
+3 the page ran but reported an error (an uncaught script error, a control that cannot be
+created, for instance because its class is not registered).)";
+
+bool names_a_verb(std::string_view word)
 {
-    out << "usage: tuvi VERB [ARGUMENTS...]\n\nverbs:\n";
-    for (const Verb& verb : k_verbs) {
-        std::string call = std::string(verb.name) + " " + std::string(verb.arguments);
-        out << "  " << call << std::string(call.size() < 22 ? 22 - call.size() : 1, ' ') << verb.summary << "\n";
-    }
-    out << "\nThe registry is $TUVI_REGISTRY when set, else $XDG_CONFIG_HOME/tuvi/registry.db.\n";
+    for (const Verb& verb : k_verbs)
+        if (word == verb.name)
+            return true;
+    return false;
 }
 
 }
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        print_usage(std::cerr);
-        return tuvi::host::k_exit_usage;
-    }
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        print_usage(std::cout);
-        return tuvi::host::k_exit_ok;
-    }
+    CLI::App app { "tuvi: the container of the lecture controls", "tuvi" };
+    app.set_version_flag("--version", "tuvi " TUVI_VERSION);
+    app.footer(k_footer);
+    app.require_subcommand(1);
+    VerbAction action;
     for (const Verb& verb : k_verbs) {
-        if (verb.name == args[0])
-            return verb.run(Arguments(args).subspan(1));
+        CLI::App* command = app.add_subcommand(verb.name, verb.summary);
+        VerbAction run = verb.setup(*command);
+        command->callback([&action, run] { action = run; });
     }
-    std::cerr << "tuvi: unknown verb \"" << args[0] << "\"\n\n";
-    print_usage(std::cerr);
-    return tuvi::host::k_exit_usage;
+    if (argc > 1 && argv[1][0] != '-' && !names_a_verb(argv[1])) {
+        std::cerr << "tuvi: unknown verb \"" << argv[1] << "\"; tuvi --help lists the verbs.\n";
+        return k_exit_usage;
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0)
+            return app.exit(error);
+        std::cerr << "tuvi: " << error.what() << "\n";
+        if (argc > 1 && names_a_verb(argv[1]))
+            std::cerr << "tuvi " << argv[1] << " --help explains the arguments.\n";
+        else
+            std::cerr << app.help();
+        return k_exit_usage;
+    }
+    return action ? action() : k_exit_usage;
 }

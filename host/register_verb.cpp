@@ -1,13 +1,11 @@
 #include "host/server_library.h"
 #include "host/verbs.h"
 
-#include <iostream>
-
 namespace tuvi::host {
 
-int register_verb(Arguments libraries)
+VerbAction setup_register_verb(CLI::App& command)
 {
-    return call_server_exports(libraries, "DllRegisterServer", "registered", std::cout, std::cerr);
+    return setup_server_export_verb(command, "DllRegisterServer", "registered");
 }
 
 }

@@ -1,54 +1,88 @@
 #include "host/server_library.h"
 
 #include "host/verbs.h"
+#include "platform/base/error.h"
 #include "platform/base/text.h"
 #include "platform/com/error_info.h"
 #include "platform/com/server.h"
 
+#include <CLI/CLI.hpp>
+
 #include <dlfcn.h>
+#include <iostream>
+#include <memory>
 
 namespace tuvi::host {
 
 using com::HRESULT;
 
-std::optional<std::string> call_server_export(const std::filesystem::path& library, const char* export_name)
+ServerLibrary::ServerLibrary(const std::filesystem::path& path)
+    : m_path(std::filesystem::absolute(path).lexically_normal())
+    , m_handle(dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL))
 {
-    // The library stays loaded: the process ends soon, and unloading code that registered
-    // thread-local state is not worth the risk.
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        return "cannot load " + library.string() + ": " + dlerror();
-    auto entry = reinterpret_cast<HRESULT (*)()>(dlsym(handle, export_name));
+    if (!m_handle)
+        throw base::Error("cannot load " + m_path.string() + ": " + dlerror());
+}
+
+void* ServerLibrary::entry_point(const char* export_name) const { return dlsym(m_handle, export_name); }
+
+std::optional<std::string> ServerLibrary::call(const char* export_name) const
+{
+    auto entry = reinterpret_cast<HRESULT (*)()>(entry_point(export_name));
     if (!entry)
-        return library.string() + " is not a control library: it has no " + export_name + " entry point";
+        return m_path.string() + " is not a control library: it has no " + export_name + " entry point";
     com::clear_error_info();
     HRESULT result = entry();
     if (com::SUCCEEDED(result))
         return std::nullopt;
-    std::string message = std::string(export_name) + " of " + library.string() + " failed with " + com::hresult_text(result);
+    std::string message = std::string(export_name) + " of " + m_path.string() + " failed";
     if (std::optional<com::ErrorInfo> reason = com::get_error_info())
         message += ": " + base::utf16_to_utf8(reason->description);
+    else
+        message += " with " + com::hresult_text(result);
     return message;
+}
+
+const std::vector<com::ClassRegistration>& ServerLibrary::classes() const
+{
+    auto list = reinterpret_cast<com::GetServerClassesFunction>(entry_point(com::k_server_classes_export));
+    if (!list)
+        throw base::Error(m_path.string() + " is not a control library: it has no " + com::k_server_classes_export
+            + " entry point");
+    const std::vector<com::ClassRegistration>* classes = nullptr;
+    list(&classes);
+    return *classes;
 }
 
 int call_server_exports(std::span<const std::string> libraries, const char* export_name, const char* done_word,
     std::ostream& out, std::ostream& err)
 {
-    if (libraries.empty()) {
-        err << "tuvi: name at least one library, e.g. tuvi " << done_word << " build/lib/TuviBookmark.so\n";
-        return k_exit_usage;
-    }
     int status = k_exit_ok;
     for (const std::string& name : libraries) {
-        std::filesystem::path library = std::filesystem::absolute(name).lexically_normal();
-        if (std::optional<std::string> failure = call_server_export(library, export_name)) {
-            err << "tuvi: " << *failure << "\n";
+        try {
+            ServerLibrary library(name);
+            if (std::optional<std::string> failure = library.call(export_name))
+                throw base::Error(*failure);
+            for (const com::ClassRegistration& entry : library.classes())
+                out << done_word << " " << entry.prog_id << " " << entry.clsid.to_string() << " in "
+                    << library.path().string() << "\n";
+        } catch (const base::Error& error) {
+            err << "tuvi: " << error.what() << "\n";
             status = k_exit_failed;
-        } else {
-            out << done_word << " " << library.string() << "\n";
         }
     }
     return status;
+}
+
+VerbAction setup_server_export_verb(CLI::App& command, const char* export_name, const char* done_word)
+{
+    auto libraries = std::make_shared<std::vector<std::string>>();
+    command.add_option("LIB", *libraries, "a control library (.so), e.g. build/lib/TuviBookmark.so")->required();
+    command.footer(std::string("Prints \"") + done_word
+        + " PROGID {CLSID} in LIB\" for each class of each library.\nExit status 1 when a library fails.");
+    return [libraries, export_name, done_word] {
+        return call_server_exports(*libraries, export_name, done_word, std::cout, std::cerr);
+    };
 }
 
 }

@@ -1,13 +1,11 @@
 #include "host/server_library.h"
 #include "host/verbs.h"
 
-#include <iostream>
-
 namespace tuvi::host {
 
-int unregister_verb(Arguments libraries)
+VerbAction setup_unregister_verb(CLI::App& command)
 {
-    return call_server_exports(libraries, "DllUnregisterServer", "unregistered", std::cout, std::cerr);
+    return setup_server_export_verb(command, "DllUnregisterServer", "unregistered");
 }
 
 }

@@ -1,23 +1,35 @@
 #pragma once
 
-// The verbs of the tuvi command line. main.cpp picks one by its first argument and hands it the
-// rest; each verb lives in its own file and returns the process's exit status.
+// The verbs of the tuvi command line. main.cpp lists them; each lives in its own file, where its
+// setup function declares the verb's arguments and options on the verb's own CLI11 command (which
+// then parses them, --help included) and returns the action that runs it once they are parsed.
+// The action returns the process's exit status. Adding a verb: a file with its setup function,
+// its declaration below, one line in main.cpp's list and one in CMakeLists.txt. Main thread only.
 
-#include <span>
-#include <string>
+#include <functional>
+
+namespace CLI {
+class App;
+}
 
 namespace tuvi::host {
 
-using Arguments = std::span<const std::string>;
-
-// Exit statuses shared by the verbs.
+// Exit statuses shared by the verbs; `tuvi --help` explains them.
 inline constexpr int k_exit_ok = 0;
-inline constexpr int k_exit_failed = 1;
-inline constexpr int k_exit_usage = 2;
+inline constexpr int k_exit_failed = 1; // a library, a page or the registry failed
+inline constexpr int k_exit_usage = 2; // the command line is wrong
+inline constexpr int k_exit_page_error = 3; // the page ran but reported an error
+
+using VerbAction = std::function<int()>;
+using VerbSetup = VerbAction (*)(CLI::App& command);
 
 // register LIB...: calls each control library's DllRegisterServer.
-int register_verb(Arguments libraries);
+VerbAction setup_register_verb(CLI::App& command);
 // unregister LIB...: calls each control library's DllUnregisterServer.
-int unregister_verb(Arguments libraries);
+VerbAction setup_unregister_verb(CLI::App& command);
+// run PAGE: runs a page without a window (run_verb.cpp).
+VerbAction setup_run_verb(CLI::App& command);
+// describe LIB|PROGID...: prints the classes, members and events a library or class offers.
+VerbAction setup_describe_verb(CLI::App& command);
 
 }

@@ -12,11 +12,14 @@
 
 namespace tuvi::base {
 
+// What a reader that states no size of its own reads at the most.
+inline constexpr size_t k_default_max_file_bytes = size_t(256) << 20;
+
 // Every byte of a regular file of at most max_bytes. Anything else is refused without waiting: a
 // folder, a device or a pipe (a pipe nobody writes to would block the reader forever, a device
-// like /dev/zero never ends), and a file larger than max_bytes, which each reader states for
-// what it reads.
-std::vector<uint8_t> read_file_bytes(const std::filesystem::path& file, size_t max_bytes);
+// like /dev/zero never ends), and a file larger than max_bytes, which a reader states for what it
+// reads.
+std::vector<uint8_t> read_file_bytes(const std::filesystem::path& file, size_t max_bytes = k_default_max_file_bytes);
 
 // Creates the file or replaces what it held.
 void write_file_bytes(const std::filesystem::path& file, std::span<const uint8_t> bytes);

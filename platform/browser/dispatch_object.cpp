@@ -85,7 +85,17 @@ std::string failure_text(HRESULT result, const ExceptionInfo& exception, IDispat
     if (!description.empty())
         return base::utf16_to_utf8(description);
     return interface_name(interface_of(object)) + "." + base::utf16_to_utf8(member) + ": " + reason_of(result, kind)
-        + " (" + hresult_text(result) + ").";
+        + ".";
+}
+
+// The Error a failed call throws: the message reads as text, and its `number` keeps the result
+// code (as a signed 32-bit value, the way scripts compare error numbers) for a script to test.
+void push_failure(duk_context* context, HRESULT result, const ExceptionInfo& exception, IDispatch& object,
+    InvokeKind kind, std::u16string_view member)
+{
+    push_error(context, failure_text(result, exception, object, kind, member));
+    duk_push_int(context, result);
+    define_value(context, -2, "number");
 }
 
 // Pushes a function bound to the target at `target` with `body`, for a member or a built-in.
@@ -142,7 +152,7 @@ int call_method(duk_context* context)
     ExceptionInfo exception;
     HRESULT hr = binding.object->Invoke(binding.id, InvokeKind::method, args, &result, &exception);
     if (FAILED(hr)) {
-        push_error(context, failure_text(hr, exception, *binding.object, InvokeKind::method, binding.name));
+        push_failure(context, hr, exception, *binding.object, InvokeKind::method, binding.name);
         return k_throw;
     }
     push_variant(context, result);
@@ -219,7 +229,7 @@ int get_member(duk_context* context)
         return 1;
     }
     if (FAILED(hr)) {
-        push_error(context, failure_text(hr, exception, *object, InvokeKind::property_get, name));
+        push_failure(context, hr, exception, *object, InvokeKind::property_get, name);
         return k_throw;
     }
     push_variant(context, result);
@@ -256,10 +266,34 @@ int set_member(duk_context* context)
     ExceptionInfo exception;
     HRESULT hr = object->Invoke(id, kind, std::span(&value, 1), nullptr, &exception);
     if (FAILED(hr)) {
-        push_error(context, failure_text(hr, exception, *object, InvokeKind::property_put, name));
+        push_failure(context, hr, exception, *object, InvokeKind::property_put, name);
         return k_throw;
     }
     duk_push_true(context);
+    return 1;
+}
+
+// The Proxy's ownKeys trap: (target). A page enumerates a control's members with for-in and
+// Object.keys, one name per property or method, in the order the interface declares them. The
+// engine keeps only the keys that the target holds as enumerable properties, so each name is put
+// there too, as a plain placeholder: reads and writes of it still go through the traps.
+int own_keys(duk_context* context)
+{
+    IDispatch* object = object_of_target(context, 0);
+    const InterfaceInfo* info = object ? interface_of(*object) : nullptr;
+    duk_push_array(context);
+    if (!info)
+        return 1;
+    duk_uarridx_t count = 0;
+    for (const MemberInfo& member : info->members) {
+        if (info->find(member.name) != &member)
+            continue; // a property's other ways of calling it
+        push_utf16(context, member.name);
+        duk_dup_top(context);
+        duk_push_undefined(context);
+        duk_put_prop(context, 0);
+        duk_put_prop_index(context, -2, count++);
+    }
     return 1;
 }
 
@@ -271,6 +305,7 @@ void push_handler(duk_context* context)
         duk_push_bare_object(context);
         put_function(context, -1, "get", native<get_member>, 3);
         put_function(context, -1, "set", native<set_member>, 4);
+        put_function(context, -1, "ownKeys", native<own_keys>, 1);
         duk_dup(context, -1);
         duk_put_prop_string(context, -3, k_handler_key);
     }

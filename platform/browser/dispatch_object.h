@@ -9,6 +9,7 @@
 // - arguments and values convert by the types the member declares (script_variant.h);
 // - a failing call throws an Error whose message is the object's error description, or says
 //   what went wrong (a wrong argument count, a type that does not convert...).
+// - for-in and Object.keys list the members by name, one per property or method.
 // An object that has no member of that name offers attachEvent(name, fn) and
 // detachEvent(name, fn) (event_bindings.h) and toString(). The script object holds one
 // reference to the automation object until the engine collects it.

@@ -11,6 +11,18 @@
 
 namespace tuvi::browser {
 
+namespace {
+
+ConsoleSink& console_sink()
+{
+    static ConsoleSink sink;
+    return sink;
+}
+
+}
+
+void set_console_sink(ConsoleSink sink) { console_sink() = std::move(sink); }
+
 WebBrowser::WebBrowser(ui::Component* owner)
     : ui::Control(owner)
 {
@@ -27,16 +39,19 @@ void WebBrowser::Navigate(std::u16string_view address)
     Fetched fetched = fetch(url, m_http_time_limit);
     PageOutline outline = outline_page(page_text_utf8(fetched.bytes, fetched.content_type));
     m_document.reset();
-    m_document.reset(new HtmlDocument(std::make_unique<Page>(url, page_host())));
+    m_document.reset(new HtmlDocument(std::make_unique<Page>(url, page_host(url))));
     m_document->page().load(outline);
 }
 
-PageHost WebBrowser::page_host()
+PageHost WebBrowser::page_host(const Url& url)
 {
     PageHost host;
-    host.console_line = [this](const std::string& line) {
+    std::string page_name = url.path.substr(url.path.rfind('/') + 1);
+    host.console_line = [this, page_name](const std::string& line) {
         if (on_console_message)
             ui::call_handler(on_console_message, line);
+        else if (console_sink())
+            console_sink()(page_name, line);
         else
             std::cout << line << std::endl;
     };

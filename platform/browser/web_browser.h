@@ -12,6 +12,7 @@
 #include "platform/browser/fetch.h"
 #include "platform/browser/html_document.h"
 #include "platform/browser/script_limits.h"
+#include "platform/browser/url.h"
 #include "platform/ui/control.h"
 
 #include <chrono>
@@ -23,6 +24,13 @@
 namespace tuvi::browser {
 
 struct PageHost;
+
+// Where the console lines of browsers without an on_console_message of their own go (the browsers
+// controls keep, such as the player's WPlayer), with the file name of the page that wrote them
+// (its path's last part, without the query); standard output, bare, while none is set. A host
+// sets it to tell those pages' lines apart from its own page's.
+using ConsoleSink = std::function<void(const std::string& page_name, const std::string& line)>;
+void set_console_sink(ConsoleSink sink);
 
 class WebBrowser : public ui::Control {
 public:
@@ -55,7 +63,7 @@ public:
     std::function<void()> on_window_close;
 
 private:
-    PageHost page_host();
+    PageHost page_host(const Url& url);
 
     std::unique_ptr<HtmlDocument> m_document;
     std::chrono::milliseconds m_http_time_limit { k_default_fetch_limit };

@@ -57,6 +57,9 @@ HRESULT fail(HRESULT result, const std::string& message)
 }
 
 // The default value of a key of HKEY_CLASSES_ROOT, when the key and the value are there.
+// What a user does about a class that is not registered.
+constexpr const char* k_register_hint = ": register the control library that serves it with \"tuvi register LIB.so\".";
+
 std::optional<std::string> class_value(const std::string& path)
 {
     std::optional<registry::Key> key = Registry::user().open_key(Hive::classes_root, path);
@@ -73,7 +76,7 @@ HRESULT library_of(const Guid& clsid, std::string& path)
     try {
         std::optional<std::string> value = class_value("CLSID\\" + clsid.to_string() + "\\InprocServer32");
         if (!value || value->empty())
-            return fail(REGDB_E_CLASSNOTREG, "Class " + clsid.to_string() + " is not registered.");
+            return fail(REGDB_E_CLASSNOTREG, "Class " + clsid.to_string() + " is not registered" + k_register_hint);
         path = *value;
         return S_OK;
     } catch (const base::Error& error) {
@@ -91,7 +94,7 @@ HRESULT clsid_from_prog_id(std::string_view prog_id, Guid& clsid)
     try {
         std::optional<std::string> value = class_value(name + "\\CLSID");
         if (!value)
-            return fail(REGDB_E_CLASSNOTREG, "ProgID \"" + name + "\" is not registered.");
+            return fail(REGDB_E_CLASSNOTREG, "ProgID \"" + name + "\" is not registered" + k_register_hint);
         std::optional<Guid> parsed = Guid::parse(*value);
         if (!parsed)
             return fail(REGDB_E_CLASSNOTREG, "ProgID \"" + name + "\" is registered with a malformed CLSID \"" + *value + "\".");

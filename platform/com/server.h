@@ -12,7 +12,8 @@
 //     }
 //     TUVI_COM_SERVER_EXPORTS(server())
 //
-// The exports behave as an in-process server's do and never throw. DllRegisterServer writes the
+// The exports behave as an in-process server's do and never throw; a fifth, TuviGetServerClasses,
+// lists the classes. DllRegisterServer writes the
 // keys of registration.h into the user's registry (tuvi::registry::Registry::user()) with the
 // library's absolute path, found from an address inside it; on failure it returns
 // SELFREG_E_CLASS with the reason in the thread's error info, and removes what it wrote.
@@ -31,6 +32,10 @@ using DllGetClassObjectFunction = HRESULT (*)(const Guid& clsid, const Guid& iid
 using DllCanUnloadNowFunction = HRESULT (*)();
 using DllRegisterServerFunction = HRESULT (*)();
 using DllUnregisterServerFunction = HRESULT (*)();
+// Lists the classes the library serves, as a type library lists them, for tools that describe a
+// library without registering it (tuvi describe, tuvi register's report).
+using GetServerClassesFunction = void (*)(const std::vector<ClassRegistration>** classes);
+inline constexpr const char* k_server_classes_export = "TuviGetServerClasses";
 
 class Server {
 public:
@@ -77,4 +82,8 @@ HRESULT register_server_at(Server& server, const void* address) noexcept;
         return tuvi::com::register_server_at(tuvi_com_exported_server(),                                  \
             reinterpret_cast<const void*>(&tuvi_com_exported_server));                                   \
     }                                                                                                    \
-    TUVI_COM_EXPORT tuvi::com::HRESULT DllUnregisterServer() { return tuvi_com_exported_server().unregister_server(); }
+    TUVI_COM_EXPORT tuvi::com::HRESULT DllUnregisterServer() { return tuvi_com_exported_server().unregister_server(); } \
+    TUVI_COM_EXPORT void TuviGetServerClasses(const std::vector<tuvi::com::ClassRegistration>** classes)     \
+    {                                                                                                    \
+        *classes = &tuvi_com_exported_server().classes();                                                \
+    }

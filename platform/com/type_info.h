@@ -41,12 +41,25 @@ struct InterfaceInfo {
     const MemberInfo* find(std::u16string_view name) const;
 };
 
-// What a creatable class is: its dispatch interface and the events it raises.
+// An enumeration a type library declares: its named values, in declaration order.
+struct EnumInfo {
+    struct Value {
+        std::u16string name;
+        int32_t value { 0 };
+    };
+    std::u16string name;
+    Guid id;
+    std::vector<Value> values;
+};
+
+// What a creatable class is: its dispatch interface, the events it raises, and the enumerations
+// its type library declares for them.
 struct ClassInfo {
     std::u16string name;
     Guid clsid;
     const InterfaceInfo* dispatch { nullptr };
     const InterfaceInfo* events { nullptr }; // null when the class raises none
+    std::vector<EnumInfo> enums;
 };
 
 inline constexpr Guid IID_IProvideClassInfo = guid("{B196B283-BAB4-101A-B69C-00AA00341D07}");

@@ -6,6 +6,7 @@
 #include "platform/com/error_info.h"
 #include "platform/com/property_bag.h"
 #include "tests/TuviNewBookmark/bookmark_test_support.h"
+#include "tests/support/dispatch_calls.h"
 #include "tests/support/notify_sink.h"
 
 #include <gmock/gmock.h>
@@ -39,26 +40,9 @@ public:
     std::vector<DISPID> m_events;
 };
 
-class BookmarkAutomationTest : public testing::Test {
+class BookmarkAutomationTest : public testing::Test, public DispatchCalls {
 protected:
-    HRESULT call(std::u16string_view name, InvokeKind kind, std::vector<Variant> args = {}, Variant* result = nullptr,
-        ExceptionInfo* exception = nullptr)
-    {
-        DISPID id;
-        EXPECT_EQ(control->GetIDsOfNames(name, id), S_OK) << base::utf16_to_utf8(name);
-        return control->Invoke(id, kind, args, result, exception);
-    }
-    HRESULT put(std::u16string_view name, Variant value) { return call(name, InvokeKind::property_put, { value }); }
-    Variant get(std::u16string_view name)
-    {
-        Variant result;
-        EXPECT_EQ(call(name, InvokeKind::property_get, {}, &result), S_OK);
-        return result;
-    }
-    HRESULT method(std::u16string_view name, std::vector<Variant> args = {}, ExceptionInfo* exception = nullptr)
-    {
-        return call(name, InvokeKind::method, std::move(args), nullptr, exception);
-    }
+    IDispatch& dispatch_target() override { return *control; }
 
     template <class Sink>
     ComPtr<Sink> connect(const Guid& iid)

@@ -5,37 +5,14 @@
 #include "platform/image/bmp.h"
 #include "tests/TuviNewBookmark/bookmark_test_support.h"
 #include "tests/platform/com/temp_registry.h"
+#include "tests/support/host_run.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
 using namespace tuvi;
 using namespace tuvi::test;
-
-namespace {
-
-// Runs build/bin/tuvi with `arguments` in `folder` and keeps what it prints on standard output
-// (its standard error, where script errors go, shows in the test's log); the child inherits
-// $TUVI_REGISTRY. Returns the exit status.
-int run_host(const std::filesystem::path& folder, const std::string& arguments, std::string& output)
-{
-    std::string command = "cd '" + folder.string() + "' && '" TUVI_HOST "' " + arguments;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    output.clear();
-    char buffer[4096];
-    while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, got);
-    int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}
 
 TEST(BookmarkPage, APageAddsSavesAndLoadsBookmarksThroughTwoControls)
 {

@@ -29,7 +29,7 @@ protected:
         form().WriteFileName("lecture.wmv");
         connect_page();
         size_control(587); // a 400-pixel position bar
-        form().SetDurationValue(600000);
+        peer().SetDurationValue(600000);
         form().StatusCaption.set_caption("before");
     }
 
@@ -37,7 +37,7 @@ protected:
     std::unique_ptr<net::TcpClient> connect_sender()
     {
         auto client = std::make_unique<net::TcpClient>(m_loop);
-        client->set_port(form().EventPort());
+        client->set_port(model().event_port());
         client->open();
         m_loop.run_until([&] { return client->state() != net::ClientState::connecting; }, 3000);
         return client;
@@ -51,9 +51,9 @@ protected:
 TEST_F(EventChannel, PositionThenPlayStateInOneRead)
 {
     deliver("1222000\r1242\r");
-    EXPECT_EQ(form().CurrentPosition(), 2000);
+    EXPECT_EQ(model().current_position(), 2000);
     EXPECT_EQ(form().Position_Label.caption(), "00:02 | ");
-    EXPECT_EQ(form().PlayState(), 2);
+    EXPECT_EQ(int32_t(model().play_state()), 2);
     EXPECT_THAT(m_events, IsEmpty());
     EXPECT_EQ(form().StatusCaption.caption(), "before");
     tick();
@@ -94,9 +94,9 @@ TEST_F(EventChannel, EachMessageDoesWhatItsCodeSays)
         take_events();
         deliver(c.bytes);
         tick();
-        EXPECT_EQ(form().CurrentPosition(), c.position) << c.what;
-        EXPECT_EQ(form().Duration(), c.duration) << c.what;
-        EXPECT_EQ(form().EnableFullScreen(), c.full_screen) << c.what;
+        EXPECT_EQ(model().current_position(), c.position) << c.what;
+        EXPECT_EQ(model().duration(), c.duration) << c.what;
+        EXPECT_EQ(model().enable_full_screen(), c.full_screen) << c.what;
         EXPECT_EQ(form().StatusCaption.caption(), c.status) << c.what;
         EXPECT_EQ(take_events(), c.events) << c.what;
     }
@@ -104,24 +104,24 @@ TEST_F(EventChannel, EachMessageDoesWhatItsCodeSays)
 
 TEST_F(EventChannel, PositionReportsWaitWhileTheKnobIsDragged)
 {
-    form().SetPlayStateValue(2);
-    form().Position_AreaMouseDown(ui::mbLeft, 0, 5, 5); // on the knob at the start
+    peer().SetPlayStateValue(2);
+    peer().Position_AreaMouseDown(ui::mbLeft, 0, 5, 5); // on the knob at the start
     ASSERT_TRUE(form().Dragging());
     deliver("12290000\r");
-    EXPECT_EQ(form().CurrentPosition(), 0);
-    form().Position_AreaMouseUp(ui::mbLeft, 0, 5, 5);
+    EXPECT_EQ(model().current_position(), 0);
+    peer().Position_AreaMouseUp(ui::mbLeft, 0, 5, 5);
     deliver("12290000\r");
-    EXPECT_EQ(form().CurrentPosition(), 90000);
+    EXPECT_EQ(model().current_position(), 90000);
     EXPECT_EQ(form().Position_Label.caption(), "01:30 | ");
     EXPECT_THAT(m_statements, ElementsAre("WMPPlayer.CurrentPosition=0;")); // the release; reports send nothing
 }
 
 TEST_F(EventChannel, EveryPostedEventIsRaisedOnTheNextTickInOrder)
 {
-    form().PostEvent(player::BookmarkEventKind, 61, "/tmp/tbm/temp/key_001.jpg");
+    peer().PostEvent(player::EventKind::BookmarkEventKind, 61, "/tmp/tbm/temp/key_001.jpg");
     deliver("1242\r");
-    form().PostEvent(player::ScriptEventKind, 7, "script");
-    form().PostEvent(9, 62, "/tmp/tbm/temp/key_002.jpg");
+    peer().PostEvent(player::EventKind::ScriptEventKind, 7, "script");
+    peer().PostEvent(player::EventKind(9), 62, "/tmp/tbm/temp/key_002.jpg");
     m_clock.advance(9);
     EXPECT_THAT(m_events, IsEmpty());
     m_clock.advance(1);
@@ -140,9 +140,9 @@ TEST_F(EventChannel, AnEventPostedWhileRaisingWaitsForTheNextTick)
     form().on_media_event = [this](const std::string& p1, const std::string& p2) {
         m_events.push_back({ "MediaEvent", p1, p2 });
         if (p1 == "2")
-            form().PostEvent(player::MediaEventKind, 3, k_paused);
+            peer().PostEvent(player::EventKind::MediaEventKind, 3, k_paused);
     };
-    form().PostEvent(player::MediaEventKind, 2, k_playing);
+    peer().PostEvent(player::EventKind::MediaEventKind, 2, k_playing);
     tick();
     EXPECT_THAT(take_events(), ElementsAre(RaisedEvent { "MediaEvent", "2", k_playing }));
     tick();
@@ -171,7 +171,7 @@ TEST_F(EventChannel, EachConnectionOfThePageGetsTheInitScript)
     ASSERT_TRUE(run_until([&] { return m_statements.size() == 2; }));
     EXPECT_THAT(m_statements, ElementsAre("InitPlayFile('lecture.wmv','lecture.smi');",
                                   "InitPlayFile('lecture.wmv','lecture.smi');"));
-    EXPECT_TRUE(form().PageConnected());
+    EXPECT_TRUE(model().page_connected());
 }
 
 TEST_F(EventChannel, AMessageSplitOverTwoWritesIsHandledOnceWhole)
@@ -179,9 +179,9 @@ TEST_F(EventChannel, AMessageSplitOverTwoWritesIsHandledOnceWhole)
     auto sender = connect_sender();
     ASSERT_EQ(sender->state(), net::ClientState::active);
     sender->send("1222000\r12");
-    ASSERT_TRUE(run_until([&] { return form().CurrentPosition() == 2000; }));
+    ASSERT_TRUE(run_until([&] { return model().current_position() == 2000; }));
     sender->send("43\r");
-    ASSERT_TRUE(run_until([&] { return form().PlayState() == 3; }));
+    ASSERT_TRUE(run_until([&] { return int32_t(model().play_state()) == 3; }));
 
     // What a connection left unfinished is not taken up by another one.
     sender->send("12");
@@ -189,8 +189,8 @@ TEST_F(EventChannel, AMessageSplitOverTwoWritesIsHandledOnceWhole)
     sender.reset();
     auto next = connect_sender();
     next->send("42\r1225000\r");
-    ASSERT_TRUE(run_until([&] { return form().CurrentPosition() == 5000; }));
-    EXPECT_EQ(form().PlayState(), 3);
+    ASSERT_TRUE(run_until([&] { return model().current_position() == 5000; }));
+    EXPECT_EQ(int32_t(model().play_state()), 3);
 }
 
 TEST_F(EventChannel, ATakenPortMovesTheServerToTheNextOne)
@@ -210,7 +210,7 @@ TEST_F(EventChannel, ATakenPortMovesTheServerToTheNextOne)
     }
     ASSERT_NE(taken, 0);
     auto moved = make_form(taken);
-    EXPECT_EQ(moved->EventPort(), taken + 1);
+    EXPECT_EQ(moved->model().event_port(), taken + 1);
 }
 
 TEST_F(EventChannel, TheServerListensOnTheLoopbackAddressOnly)
@@ -219,7 +219,7 @@ TEST_F(EventChannel, TheServerListensOnTheLoopbackAddressOnly)
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in to {};
         to.sin_family = AF_INET;
-        to.sin_port = htons(uint16_t(form().EventPort()));
+        to.sin_port = htons(uint16_t(model().event_port()));
         inet_pton(AF_INET, address, &to.sin_addr);
         int result = connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
         int error = errno;

@@ -22,7 +22,7 @@ protected:
     // What the form knows of its media, for comparing before and after a refused write.
     struct Media {
         std::string file_name;
-        player::PlayerBackEnd back_end;
+        player::BackEnd back_end;
         std::string server_ip;
         int32_t server_port;
         int32_t media_item;
@@ -30,7 +30,7 @@ protected:
     };
     Media media()
     {
-        return { form().FileName(), form().BackEnd(), form().ServerIP(), form().ServerPort(), form().MediaItem() };
+        return { model().file_name(), model().back_end(), model().server_ip(), model().server_port(), model().media_item() };
     }
 };
 
@@ -44,16 +44,16 @@ TEST_F(PageScripting, TheMediaNameChoosesTheBackEnd)
         const char* statement;
     };
     const Case cases[] = {
-        { "kpl://10.0.0.5/4711:8000", { "kpl://10.0.0.5/4711:8000", player::BackEndKinoplayItem, "10.0.0.5", 8000, 4711 },
+        { "kpl://10.0.0.5/4711:8000", { "kpl://10.0.0.5/4711:8000", player::BackEnd::BackEndKinoplayItem, "10.0.0.5", 8000, 4711 },
             "Kinoplay.ServerIP=\"10.0.0.5\";\r\nKinoplay.ServerPort=8000;\r\nKinoplay.MediaItem=4711;" },
         { "KPL://10.0.0.6/lec/a01.kpl:8001",
-            { "/lec/a01.kpl", player::BackEndKinoplayFile, "10.0.0.6", 8001, 4711 },
+            { "/lec/a01.kpl", player::BackEnd::BackEndKinoplayFile, "10.0.0.6", 8001, 4711 },
             "Kinoplay.ServerIP=\"10.0.0.6\";\r\nKinoplay.ServerPort=8001;\r\nKinoplay.AccessMode=4;\r\n"
             "Kinoplay.MediaFile=\"/lec/a01.kpl\";" },
-        { "Kpl://10.0.0.5/4711:8000", { "Kpl://10.0.0.5/4711:8000", player::BackEndWmp, "10.0.0.6", 8001, 4711 },
+        { "Kpl://10.0.0.5/4711:8000", { "Kpl://10.0.0.5/4711:8000", player::BackEnd::BackEndWmp, "10.0.0.6", 8001, 4711 },
             "WMPPlayer.FileName=\"Kpl://10.0.0.5/4711:8000\";" },
         { "http://media.example/lec/a01.wmv",
-            { "http://media.example/lec/a01.wmv", player::BackEndWmp, "10.0.0.6", 8001, 4711 },
+            { "http://media.example/lec/a01.wmv", player::BackEnd::BackEndWmp, "10.0.0.6", 8001, 4711 },
             "WMPPlayer.FileName=\"http://media.example/lec/a01.wmv\";" },
     };
     connect_page();
@@ -92,13 +92,13 @@ TEST_F(PageScripting, EachConnectionInitialisesThePageForItsBackEnd)
     form().WriteSAMIFileName("http://media.example/a01.smi");
     form().WriteContentsKey("LEC-A01");
     form().WriteFileName("lecture.wmv");
-    form().ServerSocketClientConnect(1);
+    peer().ServerSocketClientConnect(1);
     form().WriteFileName("kpl://10.0.0.5/4711:8000");
     form().UsageTimer.set_tag(40);
-    form().ServerSocketClientConnect(2);
+    peer().ServerSocketClientConnect(2);
     EXPECT_EQ(form().UsageTimer.tag(), 0);
     form().WriteFileName("kpl://10.0.0.5/lec/a01.kpl:8000");
-    form().ServerSocketClientConnect(3);
+    peer().ServerSocketClientConnect(3);
     EXPECT_THAT(m_statements,
         ElementsAre("InitPlayFile('lecture.wmv','http://media.example/a01.smi');",
             "Kinoplay.ServerIP=\"10.0.0.5\";\r\nKinoplay.ServerPort=8000;\r\nKinoplay.MediaItem=4711;",
@@ -124,10 +124,10 @@ TEST_F(PageScripting, ThePageIsLoadedWithTheEventPortAndRunsTheStatements)
     form().WPlayer.on_script_error = [&](const std::string&) {};
 
     form().WriteInitPlayerURL(page);
-    std::string port = std::to_string(form().EventPort());
-    EXPECT_EQ(form().InitPlayerURL(), page + "?InitPort=" + port);
+    std::string port = std::to_string(model().event_port());
+    EXPECT_EQ(model().init_player_url(), page + "?InitPort=" + port);
     form().WriteInitPlayerURL(page + "?lecture=1");
-    EXPECT_EQ(form().InitPlayerURL(), page + "?lecture=1?InitPort=" + port);
+    EXPECT_EQ(model().init_player_url(), page + "?lecture=1?InitPort=" + port);
     EXPECT_THAT(console, ElementsAre("loaded ?InitPort=" + port, "loaded ?lecture=1?InitPort=" + port));
 
     auto played = [&] {
@@ -136,12 +136,12 @@ TEST_F(PageScripting, ThePageIsLoadedWithTheEventPortAndRunsTheStatements)
     };
     form().Play(); // dropped: the page has not connected yet
     EXPECT_EQ(played(), "played 0");
-    form().ServerSocketClientConnect(1); // InitPlayFile is no function of this page: ignored
+    peer().ServerSocketClientConnect(1); // InitPlayFile is no function of this page: ignored
     form().Play();
-    form().ExecScript("this is no JavaScript");
+    peer().ExecScript("this is no JavaScript");
     form().Play();
     EXPECT_EQ(played(), "played 2");
 
     EXPECT_THROW(form().WriteInitPlayerURL(folder.path().string() + "/missing.html"), base::Error);
-    EXPECT_EQ(form().InitPlayerURL(), page + "?lecture=1?InitPort=" + port);
+    EXPECT_EQ(model().init_player_url(), page + "?lecture=1?InitPort=" + port);
 }

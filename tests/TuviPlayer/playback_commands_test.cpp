@@ -61,7 +61,7 @@ TEST_F(PlaybackCommands, PlayPauseAndStopKeepToTheirGuards)
     use(k_wmp);
     for (int c = 0; c < 3; ++c) {
         for (int state = 0; state < 8; ++state) {
-            form().SetPlayStateValue(state);
+            peer().SetPlayStateValue(state);
             take_statements();
             commands[c].run(form());
             EXPECT_EQ(take_statements().size(), sends[c][state] ? 1u : 0u) << commands[c].name << " in state " << state;
@@ -94,7 +94,7 @@ TEST_F(PlaybackCommands, EachBackEndHasItsOwnStatements)
     };
     for (const BackEndCase& back_end : { k_kinoplay, k_wmp }) {
         use(back_end);
-        form().SetPlayStateValue(4); // paused: every command passes its guard
+        peer().SetPlayStateValue(4); // paused: every command passes its guard
         for (const Case& c : cases) {
             take_statements();
             c.command.run(form());
@@ -107,14 +107,14 @@ TEST_F(PlaybackCommands, EachBackEndHasItsOwnStatements)
 TEST_F(PlaybackCommands, SetPositionMovesTheDisplayWhileThePropertyOnlyStores)
 {
     use(k_wmp);
-    form().SetDurationValue(600000);
+    peer().SetDurationValue(600000);
     form().SetPosition(61999);
-    EXPECT_EQ(form().CurrentPosition(), 61999);
+    EXPECT_EQ(model().current_position(), 61999);
     EXPECT_EQ(form().Position_Label.caption(), "01:01 | ");
     form().SetPosition(700000); // the display clamps, the statement does not
-    EXPECT_EQ(form().CurrentPosition(), 600000);
+    EXPECT_EQ(model().current_position(), 600000);
     form().WriteCurrentPosition(700000);
-    EXPECT_EQ(form().CurrentPosition(), 700000);
+    EXPECT_EQ(model().current_position(), 700000);
     EXPECT_EQ(form().Position_Label.caption(), "10:00 | ");
     EXPECT_THAT(take_statements(), ElementsAre("WMPPlayer.CurrentPosition=61;", "WMPPlayer.CurrentPosition=700;",
                                        "WMPPlayer.CurrentPosition=700;"));
@@ -148,14 +148,14 @@ TEST_F(PlaybackCommands, ChangeSpeedSelectsAButtonOrSendsTheRate)
     };
     use(k_kinoplay);
     for (const Case& c : cases) {
-        form().SelectSpeed(2);
+        peer().SelectSpeed(2);
         take_statements();
         form().ChangeSpeed(c.n1, c.n2);
         if (c.statement)
             EXPECT_THAT(take_statements(), ElementsAre(c.statement)) << c.n1 << ", " << c.n2;
         else
             EXPECT_THAT(take_statements(), IsEmpty()) << c.n1 << ", " << c.n2;
-        EXPECT_EQ(form().PlaySpeed(), c.play_speed) << c.n1 << ", " << c.n2;
+        EXPECT_EQ(model().play_speed(), c.play_speed) << c.n1 << ", " << c.n2;
         EXPECT_EQ(selected_face(), c.selected_face) << c.n1 << ", " << c.n2;
     }
 }
@@ -163,14 +163,14 @@ TEST_F(PlaybackCommands, ChangeSpeedSelectsAButtonOrSendsTheRate)
 TEST_F(PlaybackCommands, ScanningWhileRecordingIsRefusedWithAMessage)
 {
     use(k_wmp);
-    form().SelectSpeed(3);
+    peer().SelectSpeed(3);
     take_statements();
     for (int32_t mode : { 1, 2 }) {
-        form().SetRecordMode(mode);
+        peer().SetRecordMode(mode);
         form().ChangeSpeed(1, 2.0f);
     }
     EXPECT_THAT(take_statements(), IsEmpty());
-    EXPECT_EQ(form().PlaySpeed(), 3);
+    EXPECT_EQ(model().play_speed(), 3);
     EXPECT_EQ(selected_face(), 3);
     ASSERT_EQ(m_dialogs.records().size(), 2u);
     // 음성 혹은 VOD다운로드 중에는 탐색기능을 사용하실 수 없습니다.
@@ -190,14 +190,14 @@ TEST_F(PlaybackCommands, ScanningWhileRecordingIsRefusedWithAMessage)
 TEST_F(PlaybackCommands, ASpeedThatCannotBeTruncatedIsAnErrorAndChangesNothing)
 {
     use(k_wmp);
-    form().SelectSpeed(3);
+    peer().SelectSpeed(3);
     take_statements();
     EXPECT_THROW(form().ChangeSpeed(0, NAN), base::Error);
     EXPECT_THROW(form().ChangeSpeed(1, NAN), base::Error);
     EXPECT_THROW(form().ChangeSpeed(1, 3e9f), base::Error);
     EXPECT_THROW(form().ChangeSpeed(1, -INFINITY), base::Error);
     EXPECT_THAT(take_statements(), IsEmpty());
-    EXPECT_EQ(form().PlaySpeed(), 3);
+    EXPECT_EQ(model().play_speed(), 3);
     EXPECT_EQ(selected_face(), 3);
 }
 
@@ -215,7 +215,7 @@ TEST_F(PlaybackCommands, VolumeIsKeptTimesAHundredAndSentOnTheBackEndsScale)
         { "Volume = 57", [](auto& f) { f.WriteVolume(57); }, 5700, "Kinoplay.SetVolume(57);", "WMPPlayer.Volume=-2150;" },
         { "Volume = 101", [](auto& f) { f.WriteVolume(101); }, 10000, "Kinoplay.SetVolume(100);", "WMPPlayer.Volume=0;" },
         { "Volume = -5", [](auto& f) { f.WriteVolume(-5); }, 0, "Kinoplay.SetVolume(0);", "WMPPlayer.Volume=-5250;" },
-        { "a drag left of the bar", [](auto& f) { f.SetVolumeLevel(-300); }, 0, "Kinoplay.SetVolume(0);",
+        { "a drag left of the bar", [](auto& f) { player::TTuviPlayerLibraryTestPeer(f).SetVolumeLevel(-300); }, 0, "Kinoplay.SetVolume(0);",
             "WMPPlayer.Volume=-5150;" },
         { "Volume = -2^31", [](auto& f) { f.WriteVolume(INT32_MIN); }, 0, "Kinoplay.SetVolume(0);",
             "WMPPlayer.Volume=-1073746824;" },
@@ -225,7 +225,7 @@ TEST_F(PlaybackCommands, VolumeIsKeptTimesAHundredAndSentOnTheBackEndsScale)
         use(back_end);
         for (const Case& c : cases) {
             c.run(form());
-            EXPECT_EQ(form().Volume(), c.volume) << c.what;
+            EXPECT_EQ(model().volume(), c.volume) << c.what;
             EXPECT_EQ(form().VolumePercent(), c.volume / 100) << c.what;
             EXPECT_THAT(take_statements(), ElementsAre(back_end.kinoplay ? c.kinoplay : c.wmp))
                 << c.what << " on " << back_end.name;
@@ -237,9 +237,9 @@ TEST_F(PlaybackCommands, MuteWriteSendsTheStatementButLeavesTheSpeakerAlone)
 {
     use(k_wmp);
     form().WriteMute(1);
-    EXPECT_EQ(form().Mute(), 1);
+    EXPECT_EQ(model().mute(), 1);
     EXPECT_EQ(form().Speaker.picture(), form().mute_off.picture());
-    form().ApplyMute();
+    peer().ApplyMute();
     EXPECT_EQ(form().Speaker.picture(), form().mute_on.picture());
     EXPECT_THAT(take_statements(), ElementsAre("WMPPlayer.Mute=1;", "WMPPlayer.Mute=1;"));
 }
@@ -271,9 +271,9 @@ TEST_F(PlaybackCommands, PlayStatesShowTheirTextsRaiseMediaEventAndRunTheUsageTi
     use(k_wmp);
     for (const Case& c : cases) {
         form().UsageTimer.set_enabled(true);
-        form().SetRecordMode(c.record_mode);
-        form().SetPlayStateValue(c.state);
-        EXPECT_EQ(form().PlayState(), c.state);
+        peer().SetRecordMode(c.record_mode);
+        peer().SetPlayStateValue(c.state);
+        EXPECT_EQ(int32_t(model().play_state()), c.state);
         EXPECT_THAT(take_events(), IsEmpty()) << "raised before the tick, state " << c.state;
         tick();
         if (c.text) {
@@ -291,34 +291,34 @@ TEST_F(PlaybackCommands, PlayStatesShowTheirTextsRaiseMediaEventAndRunTheUsageTi
 TEST_F(PlaybackCommands, AStopEndsTheRecordingResetsTheSpeedAndRewinds)
 {
     use(k_wmp);
-    form().SetDurationValue(600000);
+    peer().SetDurationValue(600000);
     form().SetPosition(300000);
-    form().SelectSpeed(4);
-    form().SetRecordMode(2);
+    peer().SelectSpeed(4);
+    peer().SetRecordMode(2);
     take_statements();
-    form().SetPlayStateValue(5);
-    EXPECT_EQ(form().RecordMode(), 0);
-    EXPECT_EQ(form().PlaySpeed(), 0);
+    peer().SetPlayStateValue(5);
+    EXPECT_EQ(int32_t(model().record_mode()), 0);
+    EXPECT_EQ(model().play_speed(), 0);
     EXPECT_EQ(selected_face(), 0);
-    EXPECT_EQ(form().CurrentPosition(), 0);
+    EXPECT_EQ(model().current_position(), 0);
     EXPECT_THAT(take_statements(), ElementsAre("setSpeed(0);", "WMPPlayer.CurrentPosition=0;"));
 }
 
 TEST_F(PlaybackCommands, PlayingTimeCountsInStepsOfTwoSeconds)
 {
     use(k_wmp);
-    form().SetPlayStateValue(2);
+    peer().SetPlayStateValue(2);
     m_clock.advance(5000);
-    form().SetPlayStateValue(3);
-    EXPECT_EQ(form().UseTime(), 4);
+    peer().SetPlayStateValue(3);
+    EXPECT_EQ(model().use_time(), 4);
     form().WriteUseTime(100);
-    EXPECT_EQ(form().UseTime(), 100);
-    form().SetPlayStateValue(2);
+    EXPECT_EQ(model().use_time(), 100);
+    peer().SetPlayStateValue(2);
     m_clock.advance(2000);
-    EXPECT_EQ(form().UseTime(), 6);
+    EXPECT_EQ(model().use_time(), 6);
     connect_page(); // a new connection starts the count again
     m_clock.advance(2000);
-    EXPECT_EQ(form().UseTime(), 2);
+    EXPECT_EQ(model().use_time(), 2);
 }
 
 TEST_F(PlaybackCommands, BeforeThePageConnectsStateChangesButNothingIsSent)
@@ -330,18 +330,18 @@ TEST_F(PlaybackCommands, BeforeThePageConnectsStateChangesButNothingIsSent)
     form().ChangeSpeed(0, 2.0f);
     form().Stop();
     EXPECT_THAT(m_statements, IsEmpty());
-    EXPECT_FALSE(form().PageConnected());
-    EXPECT_EQ(form().Mute(), 1);
-    EXPECT_EQ(form().CurrentPosition(), 5000);
-    EXPECT_EQ(form().PlaySpeed(), 2);
-    EXPECT_EQ(form().SAMIFileName(), "lecture.smi");
+    EXPECT_FALSE(model().page_connected());
+    EXPECT_EQ(model().mute(), 1);
+    EXPECT_EQ(model().current_position(), 5000);
+    EXPECT_EQ(model().play_speed(), 2);
+    EXPECT_EQ(model().sami_file_name(), "lecture.smi");
 }
 
 TEST_F(PlaybackCommands, TextsInStatementsAreStringLiterals)
 {
     form().WriteFileName("C:\\lec\\it's \"a\".wmv");
     form().WriteSAMIFileName("cap\r\n.smi");
-    form().ServerSocketClientConnect(1);
+    peer().ServerSocketClientConnect(1);
     form().WriteFileName("a\"b");
     EXPECT_THAT(take_statements(), ElementsAre("InitPlayFile('C:\\\\lec\\\\it\\'s \"a\".wmv','cap\\r\\n.smi');",
                                        "WMPPlayer.FileName=\"a\\\"b\";"));

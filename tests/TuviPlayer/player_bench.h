@@ -9,6 +9,7 @@
 #include "platform/loop/loop.h"
 #include "platform/net/tcp_server.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "tests/platform/com/temp_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,51 @@
 #include <utility>
 #include <string>
 #include <vector>
+
+namespace tuvi::player {
+
+// The form's handlers and inner steps, for tests that drive one directly instead of through the
+// loop, the mouse or the page.
+class TTuviPlayerLibraryTestPeer {
+public:
+    explicit TTuviPlayerLibraryTestPeer(TTuviPlayerLibrary& form) : m_form(form) { }
+
+    void SetPlayStateValue(int32_t state) { m_form.SetPlayStateValue(state); }
+    void SetRecordMode(int32_t mode) { m_form.SetRecordMode(static_cast<RecordMode>(mode)); }
+    void SetDurationValue(int32_t duration_ms) { m_form.SetDurationValue(duration_ms); }
+    void ShowPosition(int32_t position_ms) { m_form.ShowPosition(position_ms); }
+    void SetVolumeLevel(int32_t volume) { m_form.SetVolumeLevel(volume); }
+    void SelectSpeed(int index) { m_form.SelectSpeed(index); }
+    void ApplyMute() { m_form.ApplyMute(); }
+    void UIPanelResize() { m_form.UIPanelResize(); }
+    void ExecScript(const std::string& statement) { m_form.ExecScript(statement); }
+    void PostEvent(EventKind kind, int32_t code, std::string text) { m_form.PostEvent(kind, code, std::move(text)); }
+    void ServerSocketClientConnect(net::ClientId client) { m_form.ServerSocketClientConnect(client); }
+    void ServerSocketClientRead(net::ClientId client, const std::string& bytes)
+    {
+        m_form.ServerSocketClientRead(client, bytes);
+    }
+    void Position_AreaMouseDown(ui::MouseButton button, ui::ShiftState shift, int x, int y)
+    {
+        m_form.Position_AreaMouseDown(button, shift, x, y);
+    }
+    void Position_AreaMouseUp(ui::MouseButton button, ui::ShiftState shift, int x, int y)
+    {
+        m_form.Position_AreaMouseUp(button, shift, x, y);
+    }
+    void WPlayerBeforeNavigate2(const std::u16string& url) { m_form.WPlayerBeforeNavigate2(url); }
+    // As if `count` pictures had been taken already.
+    void count_snapshots(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_form.m_model.next_snapshot();
+    }
+
+private:
+    TTuviPlayerLibrary& m_form;
+};
+
+}
 
 namespace tuvi::test {
 
@@ -44,7 +90,12 @@ inline const std::string k_caption = "Tuvi \xC5\xEB\xC7\xD5\xC0\xE7\xBB\xFD\xB1\
 
 class PlayerTest : public ::testing::Test {
 protected:
-    PlayerTest() { ui::set_dialog_service(&m_dialogs); }
+    PlayerTest()
+    {
+        // Navigations of a WMPPlayer page see to the user's video setting: in a registry of the tests' own.
+        TempRegistry::use();
+        ui::set_dialog_service(&m_dialogs);
+    }
     ~PlayerTest() override
     {
         m_form.reset();
@@ -76,11 +127,13 @@ protected:
     }
 
     player::TTuviPlayerLibrary& form() { return *m_form; }
+    const player::PlayerModel& model() { return m_form->model(); }
+    player::TTuviPlayerLibraryTestPeer peer() { return player::TTuviPlayerLibraryTestPeer(*m_form); }
 
     // The page's event sender has connected; what it was sent on the way is forgotten.
     void connect_page()
     {
-        form().ServerSocketClientConnect(1);
+        peer().ServerSocketClientConnect(1);
         m_statements.clear();
     }
 
@@ -88,7 +141,7 @@ protected:
     void size_control(int width, int height = 398) { form().set_bounds(0, 0, width, height); }
 
     // One read of the page's connection.
-    void deliver(const std::string& bytes) { form().ServerSocketClientRead(1, bytes); }
+    void deliver(const std::string& bytes) { peer().ServerSocketClientRead(1, bytes); }
 
     // The next tick of Timer1.
     void tick() { m_clock.advance(10); }

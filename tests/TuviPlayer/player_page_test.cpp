@@ -63,11 +63,11 @@ TEST_F(PlayerPage, ThePageConnectsIsInitialisedAndReportsPlaying)
     form().WriteFileName("lecture.wmv");
     size_control(640, 480);
     form().WriteInitPlayerURL(TUVI_PLAYER_PAGE);
-    EXPECT_THAT(m_console, ElementsAre("NETOP.PlayerPort=" + std::to_string(form().EventPort())));
+    EXPECT_THAT(m_console, ElementsAre("NETOP.PlayerPort=" + std::to_string(model().event_port())));
 
     // The page's sender connects: the init script runs in the page, whose player opens the media.
-    ASSERT_TRUE(run_until([&] { return form().PageConnected(); }));
-    ASSERT_TRUE(reported([&] { return form().Duration() == 600000 && form().PlayState() == 1; }));
+    ASSERT_TRUE(run_until([&] { return model().page_connected(); }));
+    ASSERT_TRUE(reported([&] { return model().duration() == 600000 && int32_t(model().play_state()) == 1; }));
     EXPECT_THAT(m_statements, ElementsAre("InitPlayFile('lecture.wmv','');"));
     EXPECT_TRUE(logged("InitPlayFile(\"lecture.wmv\", \"\")"));
     EXPECT_TRUE(logged("WMPPlayer.FileName=\"lecture.wmv\""));
@@ -75,14 +75,14 @@ TEST_F(PlayerPage, ThePageConnectsIsInitialisedAndReportsPlaying)
 
     form().Play();
     EXPECT_TRUE(logged("WMPPlayer.Play()"));
-    ASSERT_TRUE(reported([&] { return form().PlayState() == 2; }));
+    ASSERT_TRUE(reported([&] { return int32_t(model().play_state()) == 2; }));
     tick();
     EXPECT_THAT(m_events, Contains(RaisedEvent { "MediaEvent", "2", k_playing }));
     EXPECT_EQ(form().StatusCaption.caption(), k_playing);
 
     // The page's timeline moves on its clock and reports where it is.
     m_clock.advance(1000);
-    ASSERT_TRUE(reported([&] { return form().CurrentPosition() == 1000; }));
+    ASSERT_TRUE(reported([&] { return model().current_position() == 1000; }));
     EXPECT_EQ(form().Position_Label.caption(), "00:01 | ");
     EXPECT_TRUE(m_problems.empty()) << m_problems.front();
 }
@@ -92,16 +92,16 @@ TEST_F(PlayerPage, TheStreamingPlayerIsSetUpAndStartedByTheInitScript)
     form().WriteFileName("kpl://10.0.0.5/lec/a01.kpl:8000");
     form().WriteContentsKey("LEC-A01");
     form().WriteInitPlayerURL(TUVI_PLAYER_PAGE);
-    ASSERT_TRUE(run_until([&] { return form().PageConnected(); }));
-    ASSERT_TRUE(reported([&] { return form().PlayState() == 2; }));
+    ASSERT_TRUE(run_until([&] { return model().page_connected(); }));
+    ASSERT_TRUE(reported([&] { return int32_t(model().play_state()) == 2; }));
     EXPECT_THAT(m_console,
-        ElementsAre("NETOP.PlayerPort=" + std::to_string(form().EventPort()), "Kinoplay.WebScriptURL=\"\"",
+        ElementsAre("NETOP.PlayerPort=" + std::to_string(model().event_port()), "Kinoplay.WebScriptURL=\"\"",
             "Kinoplay.ServerIP=\"10.0.0.5\"", "Kinoplay.ServerPort=8000", "initBookmark(\"LEC-A01\")",
             "Kinoplay.MediaFile=\"/lec/a01.kpl\"", "Kinoplay.PlayPause(0)"));
 
     form().ChangeSpeed(0, 3.0f);
     form().ToggleFullScreen();
-    ASSERT_TRUE(reported([&] { return form().EnableFullScreen() == 1; }));
+    ASSERT_TRUE(reported([&] { return model().enable_full_screen() == 1; }));
     tick();
     EXPECT_THAT(m_events, Contains(RaisedEvent { "MediaEvent", "10", "1" }));
     EXPECT_TRUE(logged("setSpeed(3)"));

@@ -23,8 +23,8 @@ protected:
         form().WriteFileName(back_end.file_name);
         connect_page();
         size_control(k_width_for_400_pixels);
-        form().SetDurationValue(600000);
-        form().SetPlayStateValue(2);
+        peer().SetDurationValue(600000);
+        peer().SetPlayStateValue(2);
         take_statements();
     }
 
@@ -75,11 +75,12 @@ TEST_F(TransportBar, ThePartsStandWhereTheDesignPutsThem)
         { "PanelVolume", box(280, 0, 167, 58) },
         { "UILeft", box(0, 0, 8, 58) },
         { "Image2", box(8, 0, 6, 58) },
-        { "Position_BG", box(14, 0, 443, 58) },
-        { "Position_Track", box(14, 0, 83, 58) },
-        { "Position_Btn", box(81, 16, 14, 17) },
-        { "Image3", box(516, 0, 6, 58) },
-        { "Position_Area", box(13, 16, 428, 16) },
+        // Laid out for the design size at creation: the track fills the 280 pixels of TrackPanel.
+        { "Position_BG", box(14, 0, 260, 58) },
+        { "Position_Track", box(14, 0, 0, 58) },
+        { "Position_Btn", box(14, 16, 14, 17) },
+        { "Image3", box(274, 0, 6, 58) },
+        { "Position_Area", box(14, 16, 260, 16) },
         { "Speaker", box(43, 40, 13, 13) },
         { "pMute", box(40, 38, 18, 16) },
         { "spimg0", box(60, 15, 20, 19) },
@@ -91,8 +92,8 @@ TEST_F(TransportBar, ThePartsStandWhereTheDesignPutsThem)
         { "Image4", box(0, 0, 3, 15) },
         { "Image13", box(92, 0, 3, 15) },
         { "Volume_BG", box(8, 1, 78, 13) },
-        { "Volume_Track", box(8, 1, 59, 13) },
-        { "Volume_Btn", box(66, 1, 10, 13) },
+        { "Volume_Track", box(8, 1, 73, 13) }, // full volume: the knob centred on the track's end
+        { "Volume_Btn", box(81, 1, 10, 13) },
         { "Volume_Area", box(8, 1, 79, 13) },
     };
     for (auto [name, expected] : parts) {
@@ -118,9 +119,10 @@ TEST_F(TransportBar, ThePartsStandWhereTheDesignPutsThem)
     }
     EXPECT_EQ(form().Speaker.picture(), form().mute_off.picture());
     EXPECT_NE(form().mute_on.picture(), form().mute_off.picture());
-    EXPECT_EQ(form().Duration(), 1);
-    EXPECT_EQ(form().Volume(), 10000);
-    EXPECT_EQ(form().VolumePerPixel(), 0.0); // until the first relayout
+    EXPECT_EQ(model().duration(), 1);
+    EXPECT_EQ(model().volume(), 10000);
+    EXPECT_DOUBLE_EQ(form().VolumePerPixel(), 10000.0 / 79);
+    EXPECT_DOUBLE_EQ(form().MsPerPixel(), 1.0 / 260);
 }
 
 TEST_F(TransportBar, RelayoutFitsThePositionBarToTheWidthAndSendsNoVolume)
@@ -146,14 +148,15 @@ TEST_F(TransportBar, RelayoutFitsThePositionBarToTheWidthAndSendsNoVolume)
     EXPECT_THAT(m_statements, IsEmpty());
 }
 
-TEST_F(TransportBar, AVolumeWrittenBeforeTheFirstRelayoutIsOnlyStored)
+TEST_F(TransportBar, AtTheDesignSizeTheVolumeBarWorksWithoutAResize)
 {
     connect_page();
+    size_control(447); // what the container sizes it to: no size change, no relayout
     form().WriteVolume(50);
-    EXPECT_EQ(form().Volume(), 5000);
-    EXPECT_EQ(bounds("Volume_Btn"), box(66, 1, 10, 13));
-    EXPECT_THAT(m_statements, IsEmpty());
-    size_control(k_width_for_400_pixels); // the relayout places the knob for the stored volume
+    EXPECT_EQ(model().volume(), 5000);
+    EXPECT_EQ(form().Volume_Btn.left(), 8 + 40 - 5);
+    EXPECT_THAT(take_statements(), ElementsAre("WMPPlayer.Volume=-2500;"));
+    size_control(k_width_for_400_pixels); // a relayout keeps the knob where the volume is
     EXPECT_EQ(form().Volume_Btn.left(), 8 + 40 - 5);
     EXPECT_THAT(m_statements, IsEmpty());
 }
@@ -168,7 +171,7 @@ TEST_F(TransportBar, APressOnTheTrackSeeksThere)
         release(form().Position_Area, 100, 5);
         EXPECT_THAT(take_statements(),
             ElementsAre(back_end.kinoplay ? "Kinoplay.SetPosition(150000);" : "WMPPlayer.CurrentPosition=150;"));
-        EXPECT_EQ(form().CurrentPosition(), 150000);
+        EXPECT_EQ(model().current_position(), 150000);
         EXPECT_EQ(form().Position_Btn.left(), 100 + 14 - 7);
         EXPECT_EQ(form().Position_Track.width(), 100 - 7);
         EXPECT_EQ(form().Position_Label.caption(), "02:30 | ");
@@ -184,9 +187,9 @@ TEST_F(TransportBar, DraggingTheKnobPastTheEndSeeksToTheEndOnRelease)
     press(form().Position_Area, 100, 5);
     EXPECT_TRUE(form().Dragging());
     move(form().Position_Area, 300, 5);
-    EXPECT_EQ(form().CurrentPosition(), 450000);
+    EXPECT_EQ(model().current_position(), 450000);
     move(form().Position_Area, 500, 40);
-    EXPECT_EQ(form().CurrentPosition(), 600000);
+    EXPECT_EQ(model().current_position(), 600000);
     EXPECT_EQ(form().Position_Btn.left(), 14 + 400 - 7);
     EXPECT_EQ(form().Position_Label.caption(), "10:00 | ");
     EXPECT_THAT(m_statements, IsEmpty());
@@ -199,19 +202,19 @@ TEST_F(TransportBar, ThePositionBarDoesNothingUnlessPlayingAndRefusesWhileRecord
 {
     play();
     form().SetPosition(150000);
-    form().SetPlayStateValue(3);
+    peer().SetPlayStateValue(3);
     take_statements();
     press(form().Position_Area, 300, 5);
     release(form().Position_Area, 300, 5);
     press(form().Position_Area, 100, 5); // on the knob
     release(form().Position_Area, 100, 5);
     EXPECT_THAT(m_statements, IsEmpty());
-    EXPECT_EQ(form().CurrentPosition(), 150000);
+    EXPECT_EQ(model().current_position(), 150000);
     EXPECT_FALSE(form().Dragging());
     EXPECT_THAT(m_dialogs.records(), IsEmpty());
 
-    form().SetPlayStateValue(2);
-    form().SetRecordMode(1);
+    peer().SetPlayStateValue(2);
+    peer().SetRecordMode(1);
     press(form().Position_Area, 300, 5);
     release(form().Position_Area, 300, 5);
     press(form().Position_Area, 100, 5);
@@ -233,28 +236,28 @@ TEST_F(TransportBar, ABarOfNoPixelsOrAMediaOfNoLengthKeepsItsKnobStill)
     size_control(600);
     ui::Rect knob = form().Position_Btn.bounds();
     std::string label = form().Position_Label.caption();
-    form().ShowPosition(5000);
+    peer().ShowPosition(5000);
     EXPECT_EQ(form().MsPerPixel(), 0.0);
-    EXPECT_EQ(form().CurrentPosition(), 0);
+    EXPECT_EQ(model().current_position(), 0);
     EXPECT_EQ(form().Position_Btn.bounds(), knob);
     EXPECT_EQ(form().Position_Label.caption(), label);
 
-    form().SetDurationValue(600000);
+    peer().SetDurationValue(600000);
     EXPECT_GT(form().MsPerPixel(), 0.0);
     size_control(167 + 20); // no room left for the position track
     EXPECT_EQ(form().Position_Area.width(), 0);
     EXPECT_EQ(form().MsPerPixel(), 0.0);
-    form().SetPlayStateValue(2);
-    form().ShowPosition(300000);
+    peer().SetPlayStateValue(2);
+    peer().ShowPosition(300000);
     EXPECT_EQ(form().Position_Btn.left(), 14);
 
     form().Volume_Area.set_width(0);
-    form().UIPanelResize();
+    peer().UIPanelResize();
     EXPECT_EQ(form().VolumePerPixel(), 0.0);
     int volume_knob = form().Volume_Btn.left();
-    form().SetVolumeLevel(2000);
+    peer().SetVolumeLevel(2000);
     EXPECT_EQ(form().Volume_Btn.left(), volume_knob);
-    EXPECT_EQ(form().Volume(), 2000);
+    EXPECT_EQ(model().volume(), 2000);
 }
 
 TEST_F(TransportBar, TheVolumeKnobFollowsTheMouseWithAStatementPerMove)
@@ -266,9 +269,9 @@ TEST_F(TransportBar, TheVolumeKnobFollowsTheMouseWithAStatementPerMove)
         press(form().Volume_Area, 76, 5); // on the knob at 81..90 of VolumeP
         EXPECT_TRUE(form().Dragging());
         move(form().Volume_Area, 39, 5);
-        EXPECT_EQ(form().Volume(), 4936);
+        EXPECT_EQ(model().volume(), 4936);
         move(form().Volume_Area, -10, 30);
-        EXPECT_EQ(form().Volume(), 0);
+        EXPECT_EQ(model().volume(), 0);
         EXPECT_EQ(form().Volume_Btn.left(), 8);
         EXPECT_EQ(form().Volume_Track.width(), 0);
         release(form().Volume_Area, -10, 30);
@@ -287,12 +290,12 @@ TEST_F(TransportBar, APressBesideTheVolumeKnobSetsTheVolumeThere)
     play();
     press(form().Volume_Area, 20, 5);
     release(form().Volume_Area, 20, 5);
-    EXPECT_EQ(form().Volume(), 2531);
+    EXPECT_EQ(model().volume(), 2531);
     EXPECT_EQ(form().Volume_Btn.left(), 20 + 8 - 5);
     EXPECT_EQ(form().Volume_Track.width(), 15);
     EXPECT_THAT(take_statements(), ElementsAre("WMPPlayer.Volume=-3734;"));
     // Recording does not stop the volume bar.
-    form().SetRecordMode(2);
+    peer().SetRecordMode(2);
     press(form().Volume_Area, 78, 12);
     EXPECT_THAT(take_statements(), ElementsAre("WMPPlayer.Volume=-63;"));
 }
@@ -302,11 +305,11 @@ TEST_F(TransportBar, TheMuteButtonTogglesTheSpeakerAndTheBackEnd)
     for (const BackEndCase& back_end : { k_wmp, k_kinoplay }) {
         play(back_end);
         press(form().pMute, 3, 3, ui::mbRight);
-        EXPECT_EQ(form().Mute(), 1);
+        EXPECT_EQ(model().mute(), 1);
         EXPECT_EQ(form().Speaker.picture(), form().mute_on.picture());
         release(form().pMute, 3, 3, ui::mbRight);
         press(form().pMute, 3, 3);
-        EXPECT_EQ(form().Mute(), 0);
+        EXPECT_EQ(model().mute(), 0);
         EXPECT_EQ(form().Speaker.picture(), form().mute_off.picture());
         release(form().pMute, 3, 3);
         if (back_end.kinoplay)
@@ -319,10 +322,10 @@ TEST_F(TransportBar, TheMuteButtonTogglesTheSpeakerAndTheBackEnd)
 TEST_F(TransportBar, ASpeedButtonSelectsItsFaceAndSpeedEvenWhileRecording)
 {
     play();
-    form().SetRecordMode(1);
+    peer().SetRecordMode(1);
     for (int index : { 3, 0, 4 }) {
         click(*form().Speed[index]);
-        EXPECT_EQ(form().PlaySpeed(), index);
+        EXPECT_EQ(model().play_speed(), index);
         for (int i = 0; i < 5; ++i) {
             const ui::Image& face = i == index ? *form().otmp[i] : *form().ntmp[i];
             EXPECT_EQ(form().spimg[i]->picture(), face.picture()) << "face " << i << " after " << index;
@@ -334,13 +337,13 @@ TEST_F(TransportBar, ASpeedButtonSelectsItsFaceAndSpeedEvenWhileRecording)
 TEST_F(TransportBar, TheTimeLabelsShowPositionAndDuration)
 {
     size_control(k_width_for_400_pixels);
-    form().SetDurationValue(754321);
+    peer().SetDurationValue(754321);
     EXPECT_EQ(form().DurationText(), "12:34 ");
     EXPECT_EQ(form().DurationLabel.caption(), "12:34  ");
     EXPECT_DOUBLE_EQ(form().MsPerPixel(), 754321.0 / 400);
-    form().ShowPosition(61999);
+    peer().ShowPosition(61999);
     EXPECT_EQ(form().Position_Label.caption(), "01:01 | ");
-    form().ShowPosition(-5);
-    EXPECT_EQ(form().CurrentPosition(), 0);
+    peer().ShowPosition(-5);
+    EXPECT_EQ(model().current_position(), 0);
     EXPECT_EQ(form().Position_Label.caption(), "00:00 | ");
 }

@@ -3,17 +3,12 @@
 #include "platform/com/error_info.h"
 #include "platform/com/variant.h"
 #include "platform/registry/registry.h"
+#include "tests/host/tuvi_process.h"
 #include "tests/platform/com/temp_registry.h"
 #include "tests/platform/com/test_control_interface.h"
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <sys/wait.h>
 
 using namespace tuvi::com;
 using namespace tuvi::test;
@@ -29,32 +24,6 @@ const std::filesystem::path k_library = TEST_CONTROL_LIBRARY;
 const std::string k_class_key = "CLSID\\" + CLSID_TestControl.to_string();
 const std::string k_library_key = "TypeLib\\" + LIBID_TuviTest.to_string();
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-// Runs a shell command line; its standard error goes through a file next to the registry.
-Outcome run(const std::string& command)
-{
-    std::filesystem::path err_file = TempRegistry::use().parent_path() / "stderr.txt";
-    FILE* pipe = popen((command + " 2>" + quoted(err_file.string())).c_str(), "r");
-    if (!pipe)
-        return { -1, "", "popen failed" };
-    std::string out;
-    std::array<char, 4096> buffer;
-    while (size_t got = fread(buffer.data(), 1, buffer.size(), pipe))
-        out.append(buffer.data(), got);
-    int status = pclose(pipe);
-    std::stringstream err;
-    err << std::ifstream(err_file).rdbuf();
-    return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, err.str() };
-}
-
-std::string tuvi_command(const std::string& arguments) { return quoted(TUVI_PROGRAM) + " " + arguments; }
 
 std::optional<std::string> value(const std::string& path, const std::string& name = "")
 {
@@ -72,10 +41,11 @@ protected:
 TEST_F(RegisterVerbTest, RegistersCreatesByProgIdAndUnregisters)
 {
     // A relative path is registered as the absolute one.
-    Outcome registered = run("cd " + quoted(k_library.parent_path().string()) + " && "
+    Outcome registered = run_command("cd " + quoted(k_library.parent_path().string()) + " && "
         + tuvi_command("register " + k_library.filename().string()));
     EXPECT_EQ(registered.status, 0) << registered.err;
-    EXPECT_EQ(registered.out, "registered " + k_library.string() + "\n");
+    EXPECT_EQ(registered.out,
+        "registered TuviTest.TestControl " + CLSID_TestControl.to_string() + " in " + k_library.string() + "\n");
 
     const std::string path = k_library.string();
     struct Expected {
@@ -122,9 +92,10 @@ TEST_F(RegisterVerbTest, RegistersCreatesByProgIdAndUnregisters)
     EXPECT_EQ(get_error_info()->description, tuvi::base::ansi_to_utf16(k_fail_message));
     control.reset();
 
-    Outcome unregistered = run(tuvi_command("unregister " + quoted(path)));
+    Outcome unregistered = run_command(tuvi_command("unregister " + quoted(path)));
     EXPECT_EQ(unregistered.status, 0) << unregistered.err;
-    EXPECT_EQ(unregistered.out, "unregistered " + path + "\n");
+    EXPECT_EQ(unregistered.out,
+        "unregistered TuviTest.TestControl " + CLSID_TestControl.to_string() + " in " + path + "\n");
     EXPECT_FALSE(Registry::user().open_key(Hive::classes_root, k_class_key));
     EXPECT_FALSE(Registry::user().open_key(Hive::classes_root, "TuviTest.TestControl"));
     EXPECT_FALSE(Registry::user().open_key(Hive::classes_root, k_library_key));
@@ -145,10 +116,10 @@ TEST_F(RegisterVerbTest, FailuresExitNonZeroWithTheReason)
         { tuvi_command("register " + quoted(base_library)), { base_library, "has no DllRegisterServer entry point" } },
         { tuvi_command("unregister " + quoted(base_library)), { "has no DllUnregisterServer entry point" } },
         { "TUVI_REGISTRY=/proc/no-such-folder/registry.db " + tuvi_command("register " + quoted(k_library.string())),
-            { "DllRegisterServer of " + k_library.string() + " failed with 0x80040201", "/proc/no-such-folder" } },
+            { "DllRegisterServer of " + k_library.string() + " failed: ", "/proc/no-such-folder" } },
     };
     for (const Case& c : cases) {
-        Outcome result = run(c.command);
+        Outcome result = run_command(c.command);
         EXPECT_EQ(result.status, 1) << c.command;
         EXPECT_THAT(result.out, IsEmpty()) << c.command;
         for (const std::string& part : c.message_parts)
@@ -158,22 +129,33 @@ TEST_F(RegisterVerbTest, FailuresExitNonZeroWithTheReason)
 
 TEST_F(RegisterVerbTest, UsageComesWithHelpAndWithMistakes)
 {
-    Outcome help = run(tuvi_command("--help"));
+    Outcome help = run_command(tuvi_command("--help"));
     EXPECT_EQ(help.status, 0);
-    EXPECT_THAT(help.out, HasSubstr("register LIB..."));
-    EXPECT_THAT(help.out, HasSubstr("unregister LIB..."));
+    for (const char* part : { "register", "unregister", "run", "$TUVI_REGISTRY", "Exit status: 0" })
+        EXPECT_THAT(help.out, HasSubstr(part));
+    for (const char* verb : { "register", "unregister" }) {
+        Outcome verb_help = run_command(tuvi_command(std::string(verb) + " --help"));
+        EXPECT_EQ(verb_help.status, 0) << verb;
+        EXPECT_THAT(verb_help.out, HasSubstr(std::string("Usage: tuvi ") + verb + " [OPTIONS] LIB..."));
+        EXPECT_THAT(verb_help.err, IsEmpty()) << "no library named --help is loaded";
+    }
+    Outcome version = run_command(tuvi_command("--version"));
+    EXPECT_EQ(version.status, 0);
+    EXPECT_THAT(version.out, testing::MatchesRegex("tuvi [0-9]+\\.[0-9]+\\.[0-9]+\n"));
 
     struct Case {
         std::string arguments;
         std::string message;
     };
     const Case mistakes[] = {
-        { "", "usage: tuvi VERB" },
+        { "", "Usage: tuvi [OPTIONS] SUBCOMMAND" },
         { "frobnicate", "unknown verb \"frobnicate\"" },
-        { "register", "name at least one library" },
+        { "register", "LIB is required" },
+        { "unregister", "tuvi unregister --help explains the arguments" },
+        { "register --bogus x.so", "tuvi register --help explains the arguments" },
     };
     for (const Case& c : mistakes) {
-        Outcome result = run(tuvi_command(c.arguments));
+        Outcome result = run_command(tuvi_command(c.arguments));
         EXPECT_EQ(result.status, 2) << c.arguments;
         EXPECT_THAT(result.err, HasSubstr(c.message)) << c.arguments;
     }

@@ -4,31 +4,46 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <getopt.h>
 
 namespace tuvi::velotune {
 
 const char* const k_usage =
-    "usage: velotune --rate R [--buffer-frames N] IN.wav OUT.wav\n"
+    "usage: velotune -r R [-b N] IN OUT\n"
+    "       velotune --rate=R [--buffer-frames=N] IN OUT\n"
     "\n"
-    "Plays IN.wav R times as fast without changing its pitch and writes the result to OUT.wav,\n"
-    "in the same format, the way the speed filter would play it.\n"
+    "Plays IN R times as fast without changing its pitch and writes the result to OUT, the way the\n"
+    "speed filter would play it, to the end: OUT holds round(frames of IN / R) frames.\n"
     "\n"
-    "  --rate R             0.5 (half speed) to 8.0 (eight times as fast); 1.0 copies the samples\n"
-    "  --buffer-frames N    sample frames per buffer fed to the filter's routine\n"
-    "                       (default: a tenth of a second at the file's sample rate)\n"
-    "  --help               this text\n"
+    "  -r, --rate R           0.5 (half speed) to 8.0 (eight times as fast); 1.0 copies the samples\n"
+    "  -b, --buffer-frames N  sample frames per buffer fed to the filter's routine (default: a tenth\n"
+    "                         of a second at the file's sample rate, at most 1048576)\n"
+    "  -h, --help             this text\n"
+    "      --version          the program's version\n"
     "\n"
-    "IN.wav must be 8- or 16-bit PCM, mono or stereo. OUT.wav appears only when all went well.\n"
+    "IN is any file libsndfile reads (WAV, AIFF, FLAC, Ogg...), mono or stereo; 8- and 16-bit PCM\n"
+    "are stretched as they are, everything else as 16-bit samples. '-' reads standard input.\n"
+    "OUT's extension chooses its format (.wav, .aiff, .flac, .ogg, .au, .caf...; WAV for any other\n"
+    "and for '-', standard output). OUT appears only when all went well; an existing OUT keeps its\n"
+    "permissions, and one that is not a regular file (/dev/null, a pipe) is written in place.\n"
     "Exit status: 0 done, 2 the command could not be carried out (the message says why).\n";
 
 namespace {
 
 constexpr double k_min_rate = 0.5;
 constexpr double k_max_rate = 8.0;
-// Ten million frames, nearly four minutes at 44100 Hz: more would only cost memory.
-constexpr std::size_t k_max_buffer_frames = 10'000'000;
 
 const std::string k_see_help = "; see velotune --help";
+
+enum OptionCode : int { k_version = 256 };
+
+constexpr option k_options[] = {
+    { "rate", required_argument, nullptr, 'r' },
+    { "buffer-frames", required_argument, nullptr, 'b' },
+    { "help", no_argument, nullptr, 'h' },
+    { "version", no_argument, nullptr, k_version },
+    { nullptr, 0, nullptr, 0 },
+};
 
 double parse_rate(const std::string& text)
 {
@@ -47,46 +62,60 @@ std::size_t parse_buffer_frames(const std::string& text)
     const unsigned long long frames = std::strtoull(text.c_str(), &end, 10);
     if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 || frames < 1
         || frames > k_max_buffer_frames)
-        throw base::Error("--buffer-frames must be a whole number from 1 to 10000000, not '" + text
-                          + "'");
+        throw base::Error("--buffer-frames must be a whole number from 1 to "
+                          + std::to_string(k_max_buffer_frames) + ", not '" + text + "'");
     return static_cast<std::size_t>(frames);
+}
+
+// The option as the user wrote it, for a message.
+std::string written_option(const std::vector<char*>& argv, int index)
+{
+    return index > 0 && index < static_cast<int>(argv.size()) - 1 ? argv[index] : "?";
 }
 
 }
 
 Options parse_command_line(const std::vector<std::string>& arguments)
 {
+    std::vector<std::string> words { "velotune" };
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
     Options options;
     bool rate_given = false;
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
+    opterr = 0;
+    optind = 0; // a full restart of getopt's scan, so the parser can be called more than once
+    const int argc = static_cast<int>(words.size());
+    for (int code; (code = getopt_long(argc, argv.data(), ":r:b:h", k_options, nullptr)) != -1;) {
+        switch (code) {
+        case 'r':
+            options.rate = parse_rate(optarg);
+            rate_given = true;
+            break;
+        case 'b':
+            options.buffer_frames = parse_buffer_frames(optarg);
+            break;
+        case 'h':
             options.help = true;
             return options;
-        }
-        if (argument == "--rate" || argument == "--buffer-frames") {
-            if (i + 1 == arguments.size())
-                throw base::Error(argument + " needs a value" + k_see_help);
-            const std::string& value = arguments[++i];
-            if (argument == "--rate") {
-                options.rate = parse_rate(value);
-                rate_given = true;
-            } else {
-                options.buffer_frames = parse_buffer_frames(value);
-            }
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            throw base::Error("unknown option '" + argument + "'" + k_see_help);
-        } else {
-            files.push_back(argument);
+        case k_version:
+            options.version = true;
+            return options;
+        case ':':
+            throw base::Error(written_option(argv, optind - 1) + " needs a value" + k_see_help);
+        default:
+            throw base::Error("unknown option '" + written_option(argv, optind - 1) + "'" + k_see_help);
         }
     }
     if (!rate_given)
         throw base::Error("--rate is required (a number from 0.5 to 8.0)" + k_see_help);
-    if (files.size() != 2)
-        throw base::Error("expected two files, IN.wav and OUT.wav" + k_see_help);
-    options.input = files[0];
-    options.output = files[1];
+    if (argc - optind != 2)
+        throw base::Error("expected two files, IN and OUT ('-' for standard input or output)" + k_see_help);
+    options.input = argv[optind];
+    options.output = argv[optind + 1];
     return options;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
-// velotune's command line: `velotune --rate R [--buffer-frames N] IN.wav OUT.wav` or `--help`.
-// Parsed once by main; a line that cannot be run throws tuvi::base::Error saying what to change.
+// velotune's command line, in the habits of sox and soundstretch:
+// `velotune -r R [-b N] IN OUT`, with --rate=R and --buffer-frames=N forms, `-` for standard
+// input or output, --help and --version. Parsed once by main (getopt_long); a line that cannot be
+// run throws tuvi::base::Error saying what to change.
 
 #include <cstddef>
 #include <optional>
@@ -10,12 +12,17 @@
 
 namespace tuvi::velotune {
 
+// Sample frames per buffer that --buffer-frames accepts at most: more would only cost memory.
+inline constexpr std::size_t k_max_buffer_frames = 10'000'000;
+
 struct Options {
     bool help { false };
+    bool version { false };
     // Playing speed: above 1 faster, below 1 slower; 0.5 to 8.0.
     double rate { 1.0 };
     // Sample frames per buffer handed to the routine; unset means a tenth of a second.
     std::optional<std::size_t> buffer_frames;
+    // File paths; "-" is standard input or output.
     std::string input;
     std::string output;
 };

@@ -1,5 +1,5 @@
-// velotune: plays a WAV file faster or slower at unchanged pitch through the speed filter's
-// time-scale routine and writes the result as a WAV file. See k_usage in command_line.cpp.
+// velotune: plays a sound file faster or slower at unchanged pitch through the speed filter's
+// time-scale routine and writes the result as a sound file. See k_usage in command_line.cpp.
 
 #include "platform/base/error.h"
 #include "tools/velotune/command_line.h"
@@ -28,6 +28,10 @@ int main(int argc, char** argv)
         const auto options = tuvi::velotune::parse_command_line({ argv + 1, argv + argc });
         if (options.help) {
             std::cout << tuvi::velotune::k_usage;
+            return 0;
+        }
+        if (options.version) {
+            std::cout << "velotune " TUVI_VERSION "\n";
             return 0;
         }
         tuvi::velotune::stretch_file(options, std::cerr, isatty(STDERR_FILENO) == 1);

@@ -98,6 +98,19 @@ try { Control.fail(); } catch (e) { console.log(e.message, e instanceof Error); 
     EXPECT_THAT(bench.console, ElementsAre("파일을 열 수 없습니다 true"));
 }
 
+TEST_F(ControlPage, ForInListsTheControlsMembersOnceEachInTheirOrder)
+{
+    open(R"html(<script>
+var names = [];
+for (var name in Control) names.push(name);
+console.log(names.join(' '));
+console.log(Object.keys(Control).length, Control.Count, 'Title' in Control);
+</script>)html");
+
+    EXPECT_THAT(bench.console,
+        ElementsAre("Count Title Speed Version Move Fail Ask LastAnswer SetterLog", "9 0 true"));
+}
+
 TEST_F(ControlPage, KoreanTextSurvivesARoundTripThroughAProperty)
 {
     open("<script>Control.Title = '강의 제목: 재생중 \\ud83d\\ude00';</script>");
@@ -134,6 +147,21 @@ TEST_F(ControlPage, MembersConvertByTheirDeclaredTypesAndFailWithReasons)
     }
 }
 
+TEST_F(ControlPage, AFailedCallReadsAsTextAndKeepsItsCodeInNumber)
+{
+    open("<script>var m;</script>");
+    const std::pair<const char*, const char*> cases[] = {
+        { "Control.Move(1)", "ITestControl.Move: wrong number of arguments. -2147352562" },
+        { "Control.Count = 'abc'", "ITestControl.Count: a value does not convert to the type the member takes. -2147352571" },
+        { "Control.Fail()", "파일을 열 수 없습니다 -2147352567" },
+    };
+    for (const auto& [statement, expected] : cases) {
+        bench.console.clear();
+        bench.exec(std::string("try { ") + statement + "; } catch (e) { console.log(e.message, e.number); }");
+        EXPECT_THAT(bench.console, ElementsAre(expected)) << statement;
+    }
+}
+
 TEST_F(ControlPage, ActiveXObjectCreatesByProgIdAndFailsWithTheReason)
 {
     bench.open("page.html", R"html(<script>
@@ -158,7 +186,9 @@ TEST_F(ControlPage, AnObjectOfAnUnregisteredClassIsReportedAndThePageGoesOn)
     std::string page = bench.page_path("page.html").string();
     EXPECT_THAT(bench.console, ElementsAre("undefined OBJECT"));
     EXPECT_THAT(bench.problems,
-        ElementsAre(StartsWith(page + ":1: the object Gone (class {00000000-1111-2222-3333-444444444444}) cannot be created: "),
+        ElementsAre(page + ":1: the object Gone (class {00000000-1111-2222-3333-444444444444}) cannot be created: "
+                "Class {00000000-1111-2222-3333-444444444444} is not registered: register the control library "
+                "that serves it with \"tuvi register LIB.so\".",
             StartsWith(page + ":2: the object Bad is skipped"),
             page + ":3: no object has the id \"Gone\" that this event script is for."));
 }

@@ -61,7 +61,7 @@ setTimeout(function () { console.log('too late'); }, 5000);
 
     RunResult run = run_tuvi(folder, "run " + page.string() + "?InitPort=151 --answer ok --for 30");
 
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 3) << "the uncaught error on line 6";
     EXPECT_EQ(run.out,
         "port ?InitPort=151 재생중\n"
         "dialog: 웹 페이지 메시지 | 계속할까요? | ok\n"
@@ -77,10 +77,35 @@ TEST(RunVerb, EndsAfterTheGivenSecondsWhenThePageStaysOpen)
     TempFolder folder;
     std::filesystem::path page = folder.write("page.html", "<script>console.log('open'); setInterval(function () {}, 10);</script>");
 
-    RunResult run = run_tuvi(folder, "run file://" + page.string() + " --for 0.2");
+    RunResult run = run_tuvi(folder, "run file://" + page.string() + " --for=0.2");
 
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "open\n");
+    EXPECT_EQ(run.err, "tuvi run: 0.2 s passed (--for) without window.close(); the run ends.\n");
+}
+
+TEST(RunVerb, ExitsWithThePageErrorStatusWhenAClassIsNotRegistered)
+{
+    TempRegistry::use();
+    TempFolder folder;
+    std::filesystem::path page = folder.write("page.html",
+        "<object id=\"Gone\" classid=\"clsid:{00000000-1111-2222-3333-444444444444}\"></object>\n"
+        "<script>window.close();</script>");
+
+    RunResult run = run_tuvi(folder, "run " + page.string());
+
+    EXPECT_EQ(run.status, 3);
+    EXPECT_THAT(run.err, HasSubstr("is not registered: register the control library that serves it with \"tuvi register"));
+}
+
+TEST(RunVerb, ExplainsItselfOnHelp)
+{
+    TempFolder folder;
+    RunResult help = run_tuvi(folder, "run --help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* part : { "Usage: tuvi run [OPTIONS] PAGE", "--for SECONDS", "--answer WORD", "Exit status: 0",
+             "3 the page reported an error" })
+        EXPECT_THAT(help.out, HasSubstr(part));
 }
 
 TEST(RunVerb, HostilePagesAreStoppedAndTheRunEndsOnTime)
@@ -103,13 +128,8 @@ TEST(RunVerb, HostilePagesAreStoppedAndTheRunEndsOnTime)
     for (const Case& c : cases) {
         std::filesystem::path page = folder.write("hostile.html", c.html);
         RunResult run = run_tuvi(folder, "run " + page.string() + " --for 1 --script-timeout 0.1");
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.status, 3) << "the page reported an error";
         EXPECT_THAT(run.err, HasSubstr(page.string() + c.report));
-    }
-    for (const char* arguments : { "run a.html --script-timeout never", "run a.html --script-timeout 0" }) {
-        RunResult wrong = run_tuvi(folder, arguments);
-        EXPECT_EQ(wrong.status, 2) << arguments;
-        EXPECT_THAT(wrong.err, HasSubstr("--script-timeout takes a number of seconds above 0")) << arguments;
     }
 }
 
@@ -120,10 +140,21 @@ TEST(RunVerb, FailsClearlyWhenThePageCannotBeLoadedOrTheArgumentsAreWrong)
     EXPECT_EQ(missing.status, 1);
     EXPECT_THAT(missing.err, HasSubstr("tuvi run: The page " + (folder.path() / "none.html").string() + " cannot be read"));
 
-    for (const char* arguments : { "run", "run a.html b.html", "run a.html --for soon", "run a.html --for -1", "run --answer" }) {
+    const std::pair<const char*, const char*> mistakes[] = {
+        { "run", "PAGE is required" },
+        { "run a.html b.html", "not expected: b.html" },
+        { "run a.html --for soon", "--for" },
+        { "run a.html --for -1", "--for" },
+        { "run a.html --for", "--for" },
+        { "run --answer", "--answer" },
+        { "run a.html --script-timeout never", "--script-timeout" },
+        { "run a.html --script-timeout 0", "--script-timeout" },
+    };
+    for (const auto& [arguments, message] : mistakes) {
         RunResult wrong = run_tuvi(folder, arguments);
         EXPECT_EQ(wrong.status, 2) << arguments;
-        EXPECT_THAT(wrong.err, HasSubstr("usage: tuvi run PAGE")) << arguments;
+        EXPECT_THAT(wrong.err, HasSubstr(message)) << arguments;
+        EXPECT_THAT(wrong.err, HasSubstr("tuvi run --help explains the arguments")) << arguments;
     }
 }
 

@@ -1,152 +1,38 @@
 #include "speedfilter/time_scale_state.h"
+#include "tests/tools/velotune/velotune_process.h"
+#include "tools/velotune/stretch_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
 #include <fstream>
-#include <sndfile.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace tuvi::test;
+using testing::HasSubstr;
 using tuvi::timescale::StretchResult;
 using tuvi::timescale::TimeScaleState;
 
-extern char** environ;
-
 namespace {
 
-// A fresh directory per test, removed with everything in it afterwards.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velotune-test-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(m_path); }
-    fs::path operator/(const std::string& name) const { return m_path / name; }
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_path))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    fs::path m_path;
-};
-
-struct Wav {
-    int format { 0 };
-    int channels { 0 };
-    int sample_rate { 0 };
-    // The data as the file holds it.
-    std::vector<std::uint8_t> data;
-};
-
-// A tone with a second, quieter partial, full scale 1.0, written in any libsndfile format.
-void write_tone(const fs::path& path, int format, int channels, std::size_t frames,
-                int sample_rate = 44100)
+// What the speed filter's routine gives for the bytes fed in buffers of buffer_frames, all of it.
+std::vector<std::uint8_t> stretched(const std::vector<std::uint8_t>& data, int channels, int bits, double rate,
+    std::size_t buffer_frames)
 {
-    SF_INFO info {};
-    info.format = format;
-    info.channels = channels;
-    info.samplerate = sample_rate;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    std::vector<short> samples(frames * static_cast<std::size_t>(channels));
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double t = static_cast<double>(i / channels) / sample_rate;
-        const double partial = 1100 + 200 * static_cast<double>(i % channels);
-        samples[i] = static_cast<short>(12000 * std::sin(2 * M_PI * 440 * t)
-                                        + 3000 * std::sin(2 * M_PI * partial * t));
-    }
-    ASSERT_EQ(sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size())),
-              static_cast<sf_count_t>(samples.size()));
-    sf_close(file);
-}
-
-Wav read_wav(const fs::path& path)
-{
-    SF_INFO info {};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    EXPECT_NE(file, nullptr) << path << ": " << sf_strerror(nullptr);
-    if (!file)
-        return {};
-    Wav wav { info.format, info.channels, info.samplerate, {} };
-    const int sample_bytes = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_U8 ? 1 : 2;
-    const auto bytes = static_cast<sf_count_t>(info.frames * info.channels * sample_bytes);
-    wav.data.resize(static_cast<std::size_t>(bytes));
-    EXPECT_EQ(sf_read_raw(file, wav.data.data(), bytes), bytes);
-    sf_close(file);
-    return wav;
-}
-
-struct Outcome {
-    int status { -1 };
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs the velotune program with `arguments`, standard output and error captured.
-Outcome run_velotune(const std::vector<std::string>& arguments)
-{
-    TempDir capture;
-    const std::string out_path = (capture / "out").string();
-    const std::string err_path = (capture / "err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> words { VELOTUNE_PROGRAM };
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    Outcome outcome;
-    if (posix_spawn(&pid, VELOTUNE_PROGRAM, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    outcome.out = slurp(out_path);
-    outcome.err = slurp(err_path);
-    return outcome;
-}
-
-// What velotune must write: the file's data fed through one state in buffers of buffer_frames.
-std::vector<std::uint8_t> stretched(const Wav& wav, double rate, std::size_t buffer_frames)
-{
-    const int bits = (wav.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_U8 ? 8 : 16;
-    const std::size_t frame_bytes = static_cast<std::size_t>(wav.channels * bits / 8);
+    const std::size_t frame_bytes = static_cast<std::size_t>(channels * bits / 8);
     TimeScaleState state;
     state.SetRate(rate);
     std::vector<std::uint8_t> result;
     std::vector<std::uint8_t> output(state.output_frames_needed(buffer_frames) * frame_bytes);
-    for (std::size_t at = 0; at < wav.data.size(); at += buffer_frames * frame_bytes) {
-        const std::size_t size = std::min(buffer_frames * frame_bytes, wav.data.size() - at);
-        const auto input = std::span(wav.data).subspan(at, size);
-        const auto stretch = state.StretchSamples(wav.channels, bits, input, output);
+    for (std::size_t at = 0; at < data.size(); at += buffer_frames * frame_bytes) {
+        const std::size_t size = std::min(buffer_frames * frame_bytes, data.size() - at);
+        const auto input = std::span(data).subspan(at, size);
+        const auto stretch = state.StretchSamples(channels, bits, input, output);
         if (stretch.result == StretchResult::Unchanged)
             result.insert(result.end(), input.begin(), input.end());
         else
@@ -155,8 +41,37 @@ std::vector<std::uint8_t> stretched(const Wav& wav, double rate, std::size_t buf
     return result;
 }
 
-constexpr int k_wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-constexpr int k_wav8 = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
+int bits_of(int format)
+{
+    const int coding = format & SF_FORMAT_SUBMASK;
+    return coding == SF_FORMAT_PCM_U8 || coding == SF_FORMAT_PCM_S8 ? 8 : 16;
+}
+
+// The output is the routine's, byte for byte, until the carried tail begins, and as long as the
+// input divided by the rate.
+void expect_whole_stretch(const Sound& in, const Sound& out, double rate, std::size_t buffer_frames,
+    const std::string& name)
+{
+    const int bits = bits_of(in.format);
+    EXPECT_EQ(out.frames, std::llround(static_cast<double>(in.frames) / rate)) << name;
+    const std::vector<std::uint8_t> routine = stretched(filter_bytes(in, bits), in.channels, bits, rate, buffer_frames);
+    const std::vector<std::uint8_t> written = filter_bytes(out, bits);
+    const std::size_t common = std::min(routine.size(), written.size());
+    if (in.frames >= 10 * 2000) { // not all tail
+        EXPECT_GT(common, written.size() / 2) << name;
+    }
+    EXPECT_TRUE(std::equal(routine.begin(), routine.begin() + static_cast<std::ptrdiff_t>(common), written.begin()))
+        << name;
+}
+
+std::vector<std::string> words_of(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
 
 }
 
@@ -164,52 +79,55 @@ TEST(Velotune, RefusesWhatItCannotDoWithOneMessageAndNoOutput)
 {
     struct Case {
         const char* name;
-        int input_format; // 0: no input file
-        int channels;
-        const char* arguments; // IN and OUT stand for the two file paths
+        const char* input; // "tone" (16-bit stereo), "tone3" (three channels), "text", "none"
+        const char* arguments; // IN, OUT, NOWHERE and FOLDER stand for paths in the test's folder
         const char* says;
     };
     const Case cases[] = {
-        { "rate too high", k_wav16, 2, "--rate 9 IN OUT",
-          "--rate must be a number from 0.5 to 8.0, not '9'" },
-        { "rate too low", k_wav16, 2, "--rate 0.4 IN OUT", "not '0.4'" },
-        { "rate not a number", k_wav16, 2, "--rate fast IN OUT", "not 'fast'" },
-        { "rate missing", k_wav16, 2, "IN OUT", "--rate is required" },
-        { "rate without value", k_wav16, 2, "IN OUT --rate", "--rate needs a value" },
-        { "no buffer", k_wav16, 2, "--rate 1.5 --buffer-frames 0 IN OUT",
-          "--buffer-frames must be a whole number" },
-        { "unknown option", k_wav16, 2, "--rate 1.5 --fast IN OUT", "unknown option '--fast'" },
-        { "one file", k_wav16, 2, "--rate 1.5 IN", "expected two files" },
-        { "missing file", 0, 2, "--rate 1.5 IN OUT", "cannot read '" },
-        { "float samples", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, "--rate 1.5 IN OUT",
-          "holds 32-bit float samples" },
-        { "24-bit", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, "--rate 1.5 IN OUT", "holds 24-bit PCM" },
-        { "three channels", k_wav16, 3, "--rate 1.5 IN OUT", "has 3 channels" },
-        { "not a WAV file", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, "--rate 1.5 IN OUT",
-          "is not a WAV file" },
-        { "no such folder", k_wav16, 1, "--rate 1.5 IN NOWHERE", "cannot write next to '" },
+        { "rate too high", "tone", "--rate 9 IN OUT", "--rate must be a number from 0.5 to 8.0, not '9'" },
+        { "rate too low", "tone", "-r 0.4 IN OUT", "not '0.4'" },
+        { "rate not a number", "tone", "--rate=fast IN OUT", "not 'fast'" },
+        { "rate missing", "tone", "IN OUT", "--rate is required" },
+        { "rate without value", "tone", "IN OUT --rate", "--rate needs a value" },
+        { "no buffer", "tone", "--rate 1.5 --buffer-frames 0 IN OUT", "--buffer-frames must be a whole number" },
+        { "unknown option", "tone", "--rate 1.5 --fast IN OUT", "unknown option '--fast'" },
+        { "one file", "tone", "--rate 1.5 IN", "expected two files" },
+        { "missing file", "none", "--rate 1.5 IN OUT", "cannot read 'IN': No such file or directory" },
+        { "not a sound file", "text", "--rate 1.5 IN OUT", "cannot read 'IN': " },
+        { "a folder to read", "tone", "--rate 1.5 FOLDER OUT", "cannot read 'FOLDER': it is a folder" },
+        { "three channels", "tone3", "--rate 1.5 IN OUT", "'IN' has 3 channels" },
+        { "no such folder", "tone", "--rate 1.5 IN NOWHERE", "cannot write next to 'NOWHERE': No such file" },
+        { "a folder to write", "tone", "--rate 1.5 IN FOLDER", "cannot write 'FOLDER': it is a folder" },
     };
     for (const auto& c : cases) {
         TempDir dir;
         const fs::path in = dir / "in.wav";
-        if (c.input_format != 0)
-            write_tone(in, c.input_format, c.channels, 9000);
+        const std::string kind = c.input;
+        if (kind == "tone" || kind == "tone3")
+            write_tone(in, k_wav16, kind == "tone" ? 2 : 3, 9000);
+        if (kind == "text")
+            std::ofstream(in) << "not a sound\n";
+        fs::create_directory(dir / "folder");
+        const std::pair<std::string, std::string> stand_ins[] = { { "IN", in.string() },
+            { "OUT", (dir / "out.wav").string() }, { "NOWHERE", (dir / "none" / "out.wav").string() },
+            { "FOLDER", (dir / "folder").string() } };
+        const auto replaced = [&](std::string text) {
+            for (const auto& [word, path] : stand_ins)
+                for (std::size_t at; (at = text.find(word)) != std::string::npos;)
+                    text.replace(at, word.size(), path);
+            return text;
+        };
         std::vector<std::string> arguments;
-        std::istringstream words(c.arguments);
-        for (std::string argument; words >> argument;)
-            arguments.push_back(argument == "IN" ? in.string()
-                                : argument == "OUT" ? (dir / "out.wav").string()
-                                : argument == "NOWHERE" ? (dir / "none" / "out.wav").string()
-                                : argument);
+        for (const std::string& word : words_of(c.arguments))
+            arguments.push_back(replaced(word));
         const auto before = dir.names();
 
         const Outcome outcome = run_velotune(arguments);
 
         EXPECT_EQ(outcome.status, 2) << c.name;
         EXPECT_EQ(outcome.err.rfind("velotune: ", 0), 0u) << c.name << ": " << outcome.err;
-        EXPECT_NE(outcome.err.find(c.says), std::string::npos) << c.name << ": " << outcome.err;
-        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1)
-            << c.name << ": " << outcome.err;
+        EXPECT_THAT(outcome.err, HasSubstr(replaced(c.says))) << c.name;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << c.name << ": " << outcome.err;
         EXPECT_EQ(outcome.out, "") << c.name;
         EXPECT_EQ(dir.names(), before) << c.name << ": an output was left behind";
     }
@@ -224,39 +142,42 @@ TEST(Velotune, AtRateOneTheSamplesAreUnchanged)
     for (const auto& c : { Case { k_wav16, 2 }, Case { k_wav8, 1 }, Case { k_wav8, 2 } }) {
         TempDir dir;
         write_tone(dir / "in.wav", c.format, c.channels, 12345, 22050);
-        const Outcome outcome = run_velotune(
-            { "--rate", "1.0", (dir / "in.wav").string(), (dir / "out.wav").string() });
+        const Outcome outcome = run_velotune({ "--rate", "1.0", (dir / "in.wav").string(), (dir / "out.wav").string() });
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.err, "");
-        const Wav in = read_wav(dir / "in.wav");
-        const Wav out = read_wav(dir / "out.wav");
+        const Sound in = read_sound(dir / "in.wav");
+        const Sound out = read_sound(dir / "out.wav");
         EXPECT_EQ(out.format, in.format);
         EXPECT_EQ(out.channels, in.channels);
         EXPECT_EQ(out.sample_rate, 22050);
-        EXPECT_EQ(out.data, in.data);
+        EXPECT_EQ(out.samples, in.samples);
         EXPECT_EQ(dir.names(), (std::vector<std::string> { "in.wav", "out.wav" }));
     }
 }
 
-TEST(Velotune, WritesWhatTheFilterWouldPlayBufferByBuffer)
+TEST(Velotune, StretchesTheWholeFileAsTheFilterWouldPlayIt)
 {
     struct Case {
         int format;
         int channels;
+        std::size_t frames;
         const char* rate;
         std::vector<std::string> buffer_option;
         std::size_t buffer_frames;
     };
     const Case cases[] = {
-        { k_wav16, 2, "1.5", {}, 4410 },  // a tenth of a second by default
-        { k_wav16, 1, "0.8", { "--buffer-frames", "1000" }, 1000 },
-        { k_wav8, 1, "2.0", { "--buffer-frames", "333" }, 333 },
-        { k_wav8, 2, "0.5", {}, 4410 },
+        { k_wav16, 2, 44100, "1.5", {}, 4410 }, // a tenth of a second by default
+        { k_wav16, 2, 8 * 44100, "0.8", {}, 4410 }, // 8 s at 0.8: 10.000 s, not 9.93
+        { k_wav16, 1, 44100, "0.8", { "--buffer-frames", "1000" }, 1000 },
+        { k_wav8, 1, 44100, "2.0", { "-b", "333" }, 333 },
+        { k_wav8, 2, 44100, "0.5", {}, 4410 },
+        { k_wav16, 1, 1500, "8", {}, 4410 }, // shorter than a segment: all of it is tail
+        { k_wav16, 1, 2000, "8", {}, 4410 }, // the routine runs ahead of the length
     };
     for (const auto& c : cases) {
         TempDir dir;
-        write_tone(dir / "in.wav", c.format, c.channels, 44100);
-        std::vector<std::string> arguments { "--rate", c.rate };
+        write_tone(dir / "in.wav", c.format, c.channels, c.frames);
+        std::vector<std::string> arguments { std::string("--rate=") + c.rate };
         arguments.insert(arguments.end(), c.buffer_option.begin(), c.buffer_option.end());
         arguments.push_back((dir / "in.wav").string());
         arguments.push_back((dir / "out.wav").string());
@@ -264,23 +185,64 @@ TEST(Velotune, WritesWhatTheFilterWouldPlayBufferByBuffer)
         const Outcome outcome = run_velotune(arguments);
 
         ASSERT_EQ(outcome.status, 0) << outcome.err;
-        const Wav in = read_wav(dir / "in.wav");
-        const Wav out = read_wav(dir / "out.wav");
+        const Sound in = read_sound(dir / "in.wav");
+        const Sound out = read_sound(dir / "out.wav");
         EXPECT_EQ(out.format, in.format);
-        const double rate = std::atof(c.rate);
-        EXPECT_EQ(out.data, stretched(in, rate, c.buffer_frames)) << c.rate;
-        // The input still carried at the end (under one segment) is never played.
-        const double frames = static_cast<double>(out.data.size()) / in.data.size() * 44100;
-        EXPECT_NEAR(frames, 44100 / rate, 2000 / rate + 1000) << c.rate;
+        expect_whole_stretch(in, out, std::atof(c.rate), c.buffer_frames, std::string("rate ") + c.rate);
     }
 }
 
-TEST(Velotune, HelpExplainsTheCommand)
+TEST(Velotune, ReadsWhatLibsndfileReadsAndWritesTheFormatTheExtensionNames)
 {
-    const Outcome outcome = run_velotune({ "--help" });
-    EXPECT_EQ(outcome.status, 0);
-    const std::string usage = "usage: velotune --rate R [--buffer-frames N] IN.wav OUT.wav\n";
-    EXPECT_EQ(outcome.out.rfind(usage, 0), 0u);
-    EXPECT_NE(outcome.out.find("--buffer-frames N"), std::string::npos);
-    EXPECT_EQ(outcome.err, "");
+    struct Case {
+        const char* input;
+        int input_format;
+        const char* output;
+        int output_format;
+    };
+    const Case cases[] = {
+        { "in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, "out.wav", k_wav16 },
+        { "in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, "out.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8 },
+        { "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16 },
+        { "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, "out.wav", k_wav16 },
+        { "in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "out.au", SF_FORMAT_AU | SF_FORMAT_PCM_16 },
+        { "in.wav", k_wav8, "out.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8 },
+        { "in.wav", k_wav16, "out.unknown", k_wav16 },
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        write_tone(dir / c.input, c.input_format, 2, 30000);
+        const Outcome outcome = run_velotune({ "-r", "1.5", (dir / c.input).string(), (dir / c.output).string() });
+        ASSERT_EQ(outcome.status, 0) << c.input << " -> " << c.output << ": " << outcome.err;
+        const Sound in = read_sound(dir / c.input);
+        const Sound out = read_sound(dir / c.output);
+        EXPECT_EQ(out.format, c.output_format) << c.input << " -> " << c.output;
+        EXPECT_EQ(out.channels, 2);
+        // 24-bit and float samples are stretched as the 16-bit samples libsndfile reads them as.
+        Sound as_read = in;
+        as_read.format = bits_of(in.format) == 8 ? k_wav8 : k_wav16;
+        expect_whole_stretch(as_read, out, 1.5, 4410, std::string(c.input) + " -> " + c.output);
+    }
+}
+
+TEST(Velotune, ExplainsItself)
+{
+    const Outcome help = run_velotune({ "--help" });
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: velotune -r R [-b N] IN OUT\n", 0), 0u);
+    for (const char* part : { "--rate R", "--buffer-frames N", "--version", "'-'", "extension" })
+        EXPECT_THAT(help.out, HasSubstr(part));
+    EXPECT_EQ(help.err, "");
+
+    const Outcome version = run_velotune({ "--version" });
+    EXPECT_EQ(version.status, 0);
+    EXPECT_THAT(version.out, testing::MatchesRegex("velotune [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+}
+
+TEST(Velotune, TheDefaultBufferIsATenthOfASecondAndNeverHuge)
+{
+    EXPECT_EQ(tuvi::velotune::default_buffer_frames(44100), 4410u);
+    EXPECT_EQ(tuvi::velotune::default_buffer_frames(8000), 800u);
+    EXPECT_EQ(tuvi::velotune::default_buffer_frames(5), 1u);
+    EXPECT_EQ(tuvi::velotune::default_buffer_frames(2'147'483'647), std::size_t { 1 } << 20);
 }

@@ -1,0 +1,257 @@
+#include "TuviMediaPlayer/TMediaPlayerForm.h"
+
+#include "TuviMediaPlayer/audio_device.h"
+#include "TuviMediaPlayer/bookmark_frame.h"
+#include "platform/base/error.h"
+#include "platform/base/file_bytes.h"
+#include "platform/base/text.h"
+#include "platform/loop/loop.h"
+#include "platform/ui/handler.h"
+
+#include <string_view>
+
+namespace tuvi::mediaplayer {
+
+namespace {
+
+constexpr int k_design_width = 320;
+constexpr int k_design_height = 240;
+constexpr int k_caption_height = 40;
+constexpr int k_caption_font_height = -18;
+
+// Status texts of the player, as the player control shows them in its status line.
+constexpr const char* k_ready_text = "재생 준비 완료";              // ready to play
+constexpr const char* k_cannot_open_text = "파일을 열 수 없습니다: "; // cannot open the file:
+constexpr const char* k_broken_text = "재생 오류: ";                 // playback error:
+
+// A file: URL names a local file; anything else goes to FFmpeg as it is.
+std::string local_name(const std::string& name)
+{
+    constexpr std::string_view file_scheme = "file://";
+    if (name.rfind(file_scheme, 0) != 0)
+        return name;
+    std::string rest = name.substr(file_scheme.size());
+    if (rest.rfind("localhost/", 0) == 0)
+        rest.erase(0, std::string_view("localhost").size());
+    return rest;
+}
+
+}
+
+TMediaPlayerForm::TMediaPlayerForm()
+    : Screen(ui::create<ui::Image>(*this))
+    , CaptionLabel(ui::create<ui::Label>(*this))
+    , FrameTimer(ui::create<ui::Timer>(*this))
+    , m_playback(loop::Loop::current().clock())
+{
+    set_caption("TuviMediaPlayer");
+    set_client_width(k_design_width);
+    set_client_height(k_design_height);
+    set_color(ui::clBlack);
+
+    CaptionLabel.set_name("CaptionLabel");
+    CaptionLabel.set_auto_size(false);
+    CaptionLabel.set_height(k_caption_height);
+    CaptionLabel.set_align(ui::alBottom);
+    CaptionLabel.set_alignment(ui::taCenter);
+    CaptionLabel.set_color(ui::clBlack);
+    CaptionLabel.set_transparent(true);
+    ui::Font font = CaptionLabel.font();
+    font.set_color(ui::clWhite);
+    font.set_height(k_caption_font_height);
+    font.set_style(ui::fsBold);
+    CaptionLabel.set_font(font);
+
+    Screen.set_name("Screen");
+    Screen.set_align(ui::alClient);
+    Screen.set_stretch(true);
+
+    FrameTimer.set_name("FrameTimer");
+    FrameTimer.set_enabled(false);
+    FrameTimer.set_interval(frame_interval_ms);
+    FrameTimer.on_timer = [this] { FrameTimerTimer(); };
+
+    m_playback.on_picture_changed = [this] { ShowPicture(); };
+    m_playback.on_state_changed = [this](mediaplayer::PlayState state) { PlaybackStateChange(state); };
+    m_playback.on_status = [this](const std::string& text) { Status(k_broken_text + text); };
+    m_playback.on_sound = [this](const AudioChunk& chunk) {
+        if (m_audio)
+            m_audio->queue(chunk.samples);
+    };
+}
+
+TMediaPlayerForm::~TMediaPlayerForm() = default;
+
+void TMediaPlayerForm::OpenMedia(const std::string& name)
+{
+    m_audio.reset();
+    m_playback.close();
+    Screen.set_picture({});
+    m_media_name = name;
+    m_last_report_ms = -1;
+    if (name.empty())
+        return;
+    try {
+        m_playback.open(local_name(name));
+        if (auto format = m_playback.audio_format()) {
+            m_audio = AudioDevice::open(*format);
+            m_audio->set_gain(m_volume.gain());
+        }
+    } catch (const base::Error& error) {
+        m_playback.close();
+        m_audio.reset();
+        Status(k_cannot_open_text + base::ansi_to_utf8(error.message()));
+        if (on_play_state)
+            on_play_state(static_cast<int32_t>(mediaplayer::PlayState::NotStarted));
+        return;
+    }
+    m_playback.seek(0);
+    if (on_duration)
+        on_duration(DurationMs());
+    Status(k_ready_text);
+}
+
+void TMediaPlayerForm::OpenCaptions(const std::string& name)
+{
+    m_caption_name = name;
+    m_captions = {};
+    if (!name.empty()) {
+        try {
+            std::vector<uint8_t> bytes = base::read_file_bytes(local_name(name));
+            m_captions = SamiCaptions::parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        } catch (const base::Error& error) {
+            Status(k_cannot_open_text + base::ansi_to_utf8(error.message()));
+        }
+    }
+    ShowCaption();
+}
+
+void TMediaPlayerForm::Play()
+{
+    m_playback.play();
+}
+
+void TMediaPlayerForm::Pause()
+{
+    m_playback.pause();
+}
+
+void TMediaPlayerForm::PlayPause()
+{
+    if (m_playback.state() == mediaplayer::PlayState::Playing)
+        Pause();
+    else
+        Play();
+}
+
+void TMediaPlayerForm::Stop()
+{
+    m_playback.stop();
+    if (m_audio)
+        m_audio->clear();
+    ReportPosition();
+}
+
+void TMediaPlayerForm::SetPositionMs(int64_t ms)
+{
+    if (!m_playback.is_open())
+        return;
+    m_playback.seek(ms);
+    if (m_audio)
+        m_audio->clear();
+    ShowCaption();
+    ReportPosition();
+}
+
+void TMediaPlayerForm::SetRate(double rate)
+{
+    m_playback.set_rate(rate);
+}
+
+void TMediaPlayerForm::VolumeChanged()
+{
+    if (m_audio)
+        m_audio->set_gain(m_volume.gain());
+}
+
+void TMediaPlayerForm::SetFullScreen(bool full_screen)
+{
+    m_full_screen = full_screen;
+    if (on_full_screen)
+        on_full_screen(full_screen);
+}
+
+void TMediaPlayerForm::ToggleCaption()
+{
+    m_captions_shown = !m_captions_shown;
+    ShowCaption();
+}
+
+void TMediaPlayerForm::InitBookmark(const std::string& key)
+{
+    m_bookmark_frame.reset();
+    m_bookmark_frame = std::make_unique<BookmarkFrame>(key);
+}
+
+void TMediaPlayerForm::PlaceBookmark()
+{
+    if (!m_bookmark_frame)
+        throw base::Error("the player has no bookmark frame block: call initBookmark with the lecture's key first");
+    const VideoFrame* picture = m_playback.picture();
+    if (!picture)
+        throw base::Error("the player shows no picture to bookmark yet");
+    m_bookmark_frame->place(*picture);
+    if (on_bookmark)
+        on_bookmark();
+}
+
+void TMediaPlayerForm::FrameTimerTimer()
+{
+    m_playback.advance();
+    ShowCaption();
+    if (m_playback.state() == mediaplayer::PlayState::Playing
+        && PositionMs() - m_last_report_ms >= position_report_ms)
+        ReportPosition();
+}
+
+void TMediaPlayerForm::PlaybackStateChange(mediaplayer::PlayState state)
+{
+    bool playing = state == mediaplayer::PlayState::Playing;
+    FrameTimer.set_enabled(playing);
+    if (m_audio)
+        m_audio->set_playing(playing);
+    if (!playing)
+        ReportPosition();
+    if (on_play_state)
+        on_play_state(static_cast<int32_t>(state));
+}
+
+void TMediaPlayerForm::ShowPicture()
+{
+    const VideoFrame* picture = m_playback.picture();
+    if (picture)
+        Screen.set_picture(image::Bitmap(picture->width, picture->height, picture->rgb));
+}
+
+void TMediaPlayerForm::ShowCaption()
+{
+    std::string text = m_captions_shown ? m_captions.text_at(PositionMs()) : std::string();
+    std::string ansi = base::utf8_to_ansi(text);
+    if (ansi != CaptionLabel.caption())
+        CaptionLabel.set_caption(ansi);
+}
+
+void TMediaPlayerForm::ReportPosition()
+{
+    m_last_report_ms = PositionMs();
+    if (on_position)
+        on_position(m_last_report_ms);
+}
+
+void TMediaPlayerForm::Status(const std::string& text)
+{
+    if (on_status)
+        on_status(text);
+}
+
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+// TMediaPlayerForm: the native media player's form, what the player page shows in the player's
+// object box: the video picture scaled to the box (Screen) with the caption line under it
+// (CaptionLabel). It plays one media file at a time: Playback decodes it against the media clock,
+// FrameTimer moves it on while it plays, the sound goes to the audio device. Its automation object
+// forwards every member here and passes the on_... reports to the page, which sends them to the
+// player control.
+//
+// Failures of the media (a missing, unreadable or broken file) never throw out of the form: they
+// become a status text and a play state, as a player shows them. UI thread only, with a current
+// loop.
+
+#include "TuviMediaPlayer/playback.h"
+#include "TuviMediaPlayer/player_volume.h"
+#include "TuviMediaPlayer/sami_captions.h"
+#include "platform/ui/form.h"
+#include "platform/ui/image_control.h"
+#include "platform/ui/label.h"
+#include "platform/ui/timer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tuvi::mediaplayer {
+
+class AudioDevice;
+class BookmarkFrame;
+
+class TMediaPlayerForm final : public ui::Form {
+public:
+    TMediaPlayerForm();
+    ~TMediaPlayerForm() override;
+
+    // Opens the media (a UTF-8 path, or a file: URL), stopped at its start, and reports its
+    // length, play state and a status text; an empty name closes what was open.
+    void OpenMedia(const std::string& name);
+    const std::string& MediaName() const { return m_media_name; }
+    // Reads the SAMI captions; an empty name drops them. A file that cannot be read is reported as
+    // a status text and shows no captions.
+    void OpenCaptions(const std::string& name);
+    const std::string& CaptionName() const { return m_caption_name; }
+
+    void Play();
+    void Pause();
+    void PlayPause();
+    void Stop();
+    int32_t PlayState() const { return static_cast<int32_t>(m_playback.state()); }
+
+    int64_t PositionMs() const { return m_playback.position_ms(); }
+    void SetPositionMs(int64_t ms);
+    int64_t DurationMs() const { return m_playback.length_ms(); }
+    double Rate() const { return m_playback.rate(); }
+    // Plays at the rate from now on; the sound is stretched to it by the audio graph.
+    void SetRate(double rate);
+
+    PlayerVolume& Volume() { return m_volume; }
+    // After a change of Volume().
+    void VolumeChanged();
+
+    bool FullScreen() const { return m_full_screen; }
+    void SetFullScreen(bool full_screen);
+    bool CaptionsShown() const { return m_captions_shown; }
+    void ToggleCaption();
+
+    // Opens (or creates) the frame block and mutex `key` that PlaceBookmark writes. Throws
+    // tuvi::base::Error for a key no block can have.
+    void InitBookmark(const std::string& key);
+    // Places the picture showing, with its media time, into the frame block and reports
+    // on_bookmark. Throws tuvi::base::Error when no block was named or no picture shows yet.
+    void PlaceBookmark();
+
+    std::function<void(int64_t ms)> on_position;
+    std::function<void(int64_t ms)> on_duration;
+    std::function<void(int32_t state)> on_play_state;
+    // UTF-8.
+    std::function<void(const std::string& text)> on_status;
+    std::function<void(bool full_screen)> on_full_screen;
+    std::function<void()> on_bookmark;
+
+    ui::Image& Screen;
+    ui::Label& CaptionLabel;
+    ui::Timer& FrameTimer;
+
+    // How often the playback moves on: a little faster than 25 pictures a second, so no picture
+    // is shown late by more than a frame.
+    static constexpr int frame_interval_ms = 20;
+    // How often the position is reported while playing: what a transport bar needs, no more.
+    static constexpr int64_t position_report_ms = 500;
+
+private:
+    void FrameTimerTimer();
+    void PlaybackStateChange(mediaplayer::PlayState state);
+    void ShowPicture();
+    void ShowCaption();
+    void ReportPosition();
+    void Status(const std::string& text);
+
+    Playback m_playback;
+    std::unique_ptr<AudioDevice> m_audio;
+    std::unique_ptr<BookmarkFrame> m_bookmark_frame;
+    SamiCaptions m_captions;
+    PlayerVolume m_volume;
+    std::string m_media_name;
+    std::string m_caption_name;
+    bool m_full_screen { false };
+    bool m_captions_shown { true };
+    int64_t m_last_report_ms { -1 };
+};
+
+}

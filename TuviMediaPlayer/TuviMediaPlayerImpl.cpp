@@ -1,0 +1,358 @@
+#include "TuviMediaPlayer/TuviMediaPlayerImpl.h"
+
+#include "common/control_registration.h"
+#include "platform/base/error.h"
+#include "platform/base/text.h"
+#include "platform/com/class_factory.h"
+
+#include <cmath>
+
+namespace tuvi::mediaplayer {
+
+using namespace tuvi::com;
+using Impl = TTuviMediaPlayerImpl;
+
+namespace {
+
+// Windows Media Player's DisplaySize value for full screen.
+constexpr int32_t k_display_full_screen = 3;
+// The rates the speed filter can play: tenths from 0.5 to 8.0.
+constexpr int k_min_rate_tenths = 5;
+constexpr int k_max_rate_tenths = 80;
+
+std::string utf8(const std::u16string& text)
+{
+    return base::utf16_to_utf8(text);
+}
+
+int rate_tenths(double rate)
+{
+    double tenths = rate * 10;
+    if (!std::isfinite(tenths) || std::abs(tenths - std::round(tenths)) > 1e-6 || tenths < k_min_rate_tenths
+        || tenths > k_max_rate_tenths)
+        throw base::Error("the rate must be between 0.5 and 8.0 in steps of 0.1");
+    return static_cast<int>(std::lround(tenths));
+}
+
+}
+
+Impl::TTuviMediaPlayerImpl()
+    : ControlObject(no_sink_limit)
+{
+    connect_reports();
+}
+
+void Impl::connect_reports()
+{
+    auto raise = [this](DISPID id, Variant value) {
+        Variant args[] = { std::move(value) };
+        events().raise(id, args);
+    };
+    form().on_position = [raise](int64_t ms) { raise(dispid::OnPosition, static_cast<int32_t>(ms)); };
+    form().on_duration = [raise](int64_t ms) { raise(dispid::OnDuration, static_cast<int32_t>(ms)); };
+    form().on_play_state = [raise](int32_t state) { raise(dispid::OnPlayState, state); };
+    form().on_status = [raise](const std::string& text) { raise(dispid::OnStatus, base::utf8_to_utf16(text)); };
+    form().on_full_screen = [raise](bool on) { raise(dispid::OnFullScreen, static_cast<int32_t>(on ? 1 : 0)); };
+    form().on_bookmark = [this] { events().raise(dispid::OnBookmark); };
+}
+
+const MemberTable<Impl>& Impl::members()
+{
+    static const MemberTable<Impl> table = [] {
+        MemberTable<Impl> t("ITuviMediaPlayer", IID_ITuviMediaPlayer);
+        common::FormSurface::add_members(t);
+        t.property("FileName", dispid::FileName, &Impl::get_FileName, &Impl::put_FileName);
+        t.property("SAMIFileName", dispid::SAMIFileName, &Impl::get_SAMIFileName, &Impl::put_SAMIFileName);
+        t.property("CurrentPosition", dispid::CurrentPosition, &Impl::get_CurrentPosition, &Impl::put_CurrentPosition);
+        t.property("Volume", dispid::Volume, &Impl::get_Volume, &Impl::put_Volume);
+        t.property("Mute", dispid::Mute, &Impl::get_Mute, &Impl::put_Mute);
+        t.property("DisplaySize", dispid::DisplaySize, &Impl::get_DisplaySize, &Impl::put_DisplaySize);
+        t.method("Play", dispid::Play, &Impl::Play);
+        t.method("Pause", dispid::Pause, &Impl::Pause);
+        t.method("Stop", dispid::Stop, &Impl::Stop);
+        t.method("PlayPause", dispid::PlayPause, &Impl::PlayPause, { "Unused" });
+        t.method("SetPosition", dispid::SetPosition, &Impl::SetPosition, { "Milliseconds" });
+        t.method("SetVolume", dispid::SetVolume, &Impl::SetVolume, { "Volume" });
+        t.method("ToggleMute", dispid::ToggleMute, &Impl::ToggleMute);
+        t.method("ToggleFullScreen", dispid::ToggleFullScreen, &Impl::ToggleFullScreen);
+        t.method("Bookmark", dispid::Bookmark, &Impl::Bookmark);
+        t.property("MediaFile", dispid::MediaFile, &Impl::get_MediaFile, &Impl::put_MediaFile);
+        t.property("WebScriptURL", dispid::WebScriptURL, &Impl::get_WebScriptURL, &Impl::put_WebScriptURL);
+        t.property("ServerIP", dispid::ServerIP, &Impl::get_ServerIP, &Impl::put_ServerIP);
+        t.property("ServerPort", dispid::ServerPort, &Impl::get_ServerPort, &Impl::put_ServerPort);
+        t.property("MediaItem", dispid::MediaItem, &Impl::get_MediaItem, &Impl::put_MediaItem);
+        t.property("AccessMode", dispid::AccessMode, &Impl::get_AccessMode, &Impl::put_AccessMode);
+        t.method("ToggleCaption", dispid::ToggleCaption, &Impl::ToggleCaption);
+        t.method("InitBookmark", dispid::InitBookmark, &Impl::InitBookmark, { "Key" });
+        t.property("Rate", dispid::Rate, &Impl::get_Rate, &Impl::put_Rate);
+        t.property("Position", dispid::Position, &Impl::get_Position);
+        t.property("Duration", dispid::Duration, &Impl::get_Duration);
+        t.property("PlayState", dispid::PlayState, &Impl::get_PlayState);
+        t.set_error_source(base::utf8_to_utf16(k_prog_id));
+        return t;
+    }();
+    return table;
+}
+
+const InterfaceInfo& Impl::event_interface()
+{
+    static const InterfaceInfo info = common::form_event_interface(u"ITuviMediaPlayerEvents",
+        DIID_ITuviMediaPlayerEvents,
+        { describe_method<int32_t>("OnPosition", dispid::OnPosition, { "Milliseconds" }),
+            describe_method<int32_t>("OnDuration", dispid::OnDuration, { "Milliseconds" }),
+            describe_method<int32_t>("OnPlayState", dispid::OnPlayState, { "State" }),
+            describe_method<std::u16string>("OnStatus", dispid::OnStatus, { "Text" }),
+            describe_method<int32_t>("OnFullScreen", dispid::OnFullScreen, { "FullScreen" }),
+            describe_method<>("OnBookmark", dispid::OnBookmark) });
+    return info;
+}
+
+ClassRegistration Impl::registration()
+{
+    return common::control_registration(CLSID_TuviMediaPlayer, k_prog_id, "TuviMediaPlayer Control",
+        TypeLibrary { LIBID_TuviMediaPlayer, "1.0", "TuviMediaPlayer Library" }, creator<Impl>());
+}
+
+HRESULT Impl::get_FileName(std::u16string* value)
+{
+    *value = base::utf8_to_utf16(form().MediaName());
+    return S_OK;
+}
+
+HRESULT Impl::put_FileName(const std::u16string& value)
+{
+    return guard([&] { form().OpenMedia(utf8(value)); });
+}
+
+HRESULT Impl::get_SAMIFileName(std::u16string* value)
+{
+    *value = base::utf8_to_utf16(form().CaptionName());
+    return S_OK;
+}
+
+HRESULT Impl::put_SAMIFileName(const std::u16string& value)
+{
+    return guard([&] { form().OpenCaptions(utf8(value)); });
+}
+
+HRESULT Impl::get_CurrentPosition(double* value)
+{
+    *value = form().PositionMs() / 1000.0;
+    return S_OK;
+}
+
+HRESULT Impl::put_CurrentPosition(double value)
+{
+    return guard([&] { form().SetPositionMs(std::llround(value * 1000)); });
+}
+
+HRESULT Impl::get_Volume(int32_t* value)
+{
+    *value = form().Volume().hundredths_db();
+    return S_OK;
+}
+
+HRESULT Impl::put_Volume(int32_t value)
+{
+    return guard([&] {
+        form().Volume().set_hundredths_db(value);
+        form().VolumeChanged();
+    });
+}
+
+HRESULT Impl::get_Mute(int32_t* value)
+{
+    *value = form().Volume().muted() ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT Impl::put_Mute(int32_t value)
+{
+    return guard([&] {
+        form().Volume().set_muted(value != 0);
+        form().VolumeChanged();
+    });
+}
+
+HRESULT Impl::get_DisplaySize(int32_t* value)
+{
+    *value = form().FullScreen() ? k_display_full_screen : 0;
+    return S_OK;
+}
+
+HRESULT Impl::put_DisplaySize(int32_t value)
+{
+    return guard([&] { form().SetFullScreen(value == k_display_full_screen); });
+}
+
+HRESULT Impl::Play()
+{
+    return guard([&] { form().Play(); });
+}
+
+HRESULT Impl::Pause()
+{
+    return guard([&] { form().Pause(); });
+}
+
+HRESULT Impl::Stop()
+{
+    return guard([&] { form().Stop(); });
+}
+
+HRESULT Impl::PlayPause(int32_t)
+{
+    return guard([&] { form().PlayPause(); });
+}
+
+HRESULT Impl::SetPosition(int32_t ms)
+{
+    return guard([&] { form().SetPositionMs(ms); });
+}
+
+HRESULT Impl::SetVolume(int32_t volume)
+{
+    return guard([&] {
+        form().Volume().set_percent(volume);
+        form().VolumeChanged();
+    });
+}
+
+HRESULT Impl::ToggleMute()
+{
+    return guard([&] {
+        form().Volume().set_muted(!form().Volume().muted());
+        form().VolumeChanged();
+    });
+}
+
+HRESULT Impl::ToggleFullScreen()
+{
+    return guard([&] { form().SetFullScreen(!form().FullScreen()); });
+}
+
+HRESULT Impl::Bookmark()
+{
+    return guard([&] { form().PlaceBookmark(); });
+}
+
+HRESULT Impl::get_MediaFile(std::u16string* value)
+{
+    return get_FileName(value);
+}
+
+HRESULT Impl::put_MediaFile(const std::u16string& value)
+{
+    return put_FileName(value);
+}
+
+HRESULT Impl::get_WebScriptURL(std::u16string* value)
+{
+    return get_SAMIFileName(value);
+}
+
+HRESULT Impl::put_WebScriptURL(const std::u16string& value)
+{
+    return put_SAMIFileName(value);
+}
+
+HRESULT Impl::get_ServerIP(std::u16string* value)
+{
+    *value = m_server_ip;
+    return S_OK;
+}
+
+HRESULT Impl::put_ServerIP(const std::u16string& value)
+{
+    m_server_ip = value;
+    return S_OK;
+}
+
+HRESULT Impl::get_ServerPort(int32_t* value)
+{
+    *value = m_server_port;
+    return S_OK;
+}
+
+HRESULT Impl::put_ServerPort(int32_t value)
+{
+    m_server_port = value;
+    return S_OK;
+}
+
+HRESULT Impl::get_MediaItem(int32_t* value)
+{
+    *value = m_media_item;
+    return S_OK;
+}
+
+HRESULT Impl::put_MediaItem(int32_t value)
+{
+    m_media_item = value;
+    return S_OK;
+}
+
+HRESULT Impl::get_AccessMode(int32_t* value)
+{
+    *value = m_access_mode;
+    return S_OK;
+}
+
+HRESULT Impl::put_AccessMode(int32_t value)
+{
+    m_access_mode = value;
+    return S_OK;
+}
+
+HRESULT Impl::ToggleCaption()
+{
+    return guard([&] { form().ToggleCaption(); });
+}
+
+HRESULT Impl::InitBookmark(const std::u16string& key)
+{
+    return guard([&] { form().InitBookmark(utf8(key)); });
+}
+
+HRESULT Impl::get_Rate(double* value)
+{
+    *value = form().Rate();
+    return S_OK;
+}
+
+HRESULT Impl::put_Rate(double value)
+{
+    return guard([&] { form().SetRate(rate_tenths(value) / 10.0); });
+}
+
+HRESULT Impl::get_Position(int32_t* value)
+{
+    *value = static_cast<int32_t>(form().PositionMs());
+    return S_OK;
+}
+
+HRESULT Impl::get_Duration(int32_t* value)
+{
+    *value = static_cast<int32_t>(form().DurationMs());
+    return S_OK;
+}
+
+HRESULT Impl::get_PlayState(int32_t* value)
+{
+    *value = form().PlayState();
+    return S_OK;
+}
+
+const PropertyMap& Impl::property_map() const
+{
+    static const PropertyMap map {};
+    return map;
+}
+
+const ClassInfo& Impl::class_info() const
+{
+    static const ClassInfo info { u"TuviMediaPlayer", CLSID_TuviMediaPlayer, &members().info(), &event_interface(), {} };
+    return info;
+}
+
+}

@@ -1,0 +1,150 @@
+#include "TuviMediaPlayer/media_file.h"
+
+#include "TuviMediaPlayer/ffmpeg_error.h"
+#include "TuviMediaPlayer/picture_converter.h"
+#include "TuviMediaPlayer/sound_converter.h"
+#include "TuviMediaPlayer/stream_decoder.h"
+#include "platform/base/error.h"
+#include "platform/base/file_bytes.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
+
+namespace tuvi::mediaplayer {
+
+namespace {
+
+// FFmpeg's own console lines would interleave with the host's output; its errors reach the user
+// through error_text() instead.
+void quiet_ffmpeg()
+{
+    static bool done = [] {
+        av_log_set_level(AV_LOG_QUIET);
+        return true;
+    }();
+    (void)done;
+}
+
+int64_t av_time_to_ms(int64_t av_time)
+{
+    return av_time == AV_NOPTS_VALUE ? 0 : av_rescale(av_time, 1000, AV_TIME_BASE);
+}
+
+}
+
+MediaFile::MediaFile(const std::filesystem::path& file)
+    : m_file(file)
+{
+    quiet_ffmpeg();
+    if (int error = avformat_open_input(&m_format, file.c_str(), nullptr, nullptr); error < 0)
+        throw_media_error("cannot open the media file", file, error);
+    try {
+        if (int error = avformat_find_stream_info(m_format, nullptr); error < 0)
+            throw_media_error("cannot read the streams of", file, error);
+        open_streams();
+    } catch (...) {
+        avformat_close_input(&m_format);
+        throw;
+    }
+    m_packet = av_packet_alloc();
+    m_duration_ms = av_time_to_ms(m_format->duration);
+}
+
+MediaFile::~MediaFile()
+{
+    av_packet_free(&m_packet);
+    m_video.reset();
+    m_audio.reset();
+    avformat_close_input(&m_format);
+}
+
+void MediaFile::open_streams()
+{
+    int video = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    int audio = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (video < 0 && audio < 0)
+        throw base::Error(base::path_for_message(m_file) + " holds neither picture nor sound");
+    if (video >= 0) {
+        m_video = std::make_unique<StreamDecoder>(*m_format->streams[video], m_file);
+        m_pictures = std::make_unique<PictureConverter>();
+    }
+    if (audio >= 0) {
+        m_audio = std::make_unique<StreamDecoder>(*m_format->streams[audio], m_file);
+        m_sound = std::make_unique<SoundConverter>(m_audio->context());
+    }
+}
+
+const AudioFormat& MediaFile::audio_format() const
+{
+    return m_sound->format();
+}
+
+bool MediaFile::decode_next(std::vector<VideoFrame>& pictures, std::vector<AudioChunk>& sound)
+{
+    if (m_ended)
+        return false;
+    for (;;) {
+        int read = av_read_frame(m_format, m_packet);
+        if (read == AVERROR_EOF)
+            return drain(pictures, sound);
+        if (read < 0) {
+            char reason[AV_ERROR_MAX_STRING_SIZE] {};
+            av_strerror(read, reason, sizeof reason);
+            m_error_text = std::string("the media breaks off: ") + reason;
+            return drain(pictures, sound);
+        }
+        bool ours = (m_video && m_packet->stream_index == m_video->stream_index())
+            || (m_audio && m_packet->stream_index == m_audio->stream_index());
+        bool good = !ours || decode_packet(m_packet, pictures, sound);
+        av_packet_unref(m_packet);
+        if (!good) {
+            m_error_text = "the media's data is damaged here";
+            return drain(pictures, sound);
+        }
+        if (ours)
+            return true;
+    }
+}
+
+bool MediaFile::decode_packet(const AVPacket* packet, std::vector<VideoFrame>& pictures,
+                              std::vector<AudioChunk>& sound)
+{
+    if (m_video && (!packet || packet->stream_index == m_video->stream_index())) {
+        bool good = m_video->decode(packet, [&](const AVFrame& frame) {
+            pictures.push_back(m_pictures->convert(frame, m_video->time_ms(frame)));
+        });
+        if (!good)
+            return false;
+    }
+    if (m_audio && (!packet || packet->stream_index == m_audio->stream_index()))
+        return m_audio->decode(packet, [&](const AVFrame& frame) {
+            sound.push_back(m_sound->convert(frame, m_audio->time_ms(frame)));
+        });
+    return true;
+}
+
+// The end of the file, or of its good part: the frames the decoders still hold come out.
+bool MediaFile::drain(std::vector<VideoFrame>& pictures, std::vector<AudioChunk>& sound)
+{
+    m_ended = true;
+    decode_packet(nullptr, pictures, sound);
+    return false;
+}
+
+void MediaFile::seek(int64_t ms)
+{
+    int64_t target = av_rescale(std::max<int64_t>(ms, 0), AV_TIME_BASE, 1000);
+    if (int error = avformat_seek_file(m_format, -1, INT64_MIN, target, target, 0); error < 0)
+        throw_media_error("cannot seek in", m_file, error);
+    if (m_video)
+        m_video->flush();
+    if (m_audio)
+        m_audio->flush();
+    m_ended = false;
+    m_error_text.clear();
+}
+
+}

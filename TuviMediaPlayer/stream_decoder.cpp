@@ -1,0 +1,72 @@
+#include "TuviMediaPlayer/stream_decoder.h"
+
+#include "TuviMediaPlayer/ffmpeg_error.h"
+#include "platform/base/error.h"
+#include "platform/base/file_bytes.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <cmath>
+
+namespace tuvi::mediaplayer {
+
+StreamDecoder::StreamDecoder(AVStream& stream, const std::filesystem::path& file)
+    : m_stream_index(stream.index)
+    , m_ms_per_tick(1000.0 * av_q2d(stream.time_base))
+{
+    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    if (!codec)
+        throw base::Error("no decoder for the " + std::string(avcodec_get_name(stream.codecpar->codec_id))
+                          + " stream of " + base::path_for_message(file));
+    m_context = avcodec_alloc_context3(codec);
+    m_frame = av_frame_alloc();
+    if (!m_context || !m_frame)
+        throw base::Error("out of memory opening " + base::path_for_message(file));
+    if (int error = avcodec_parameters_to_context(m_context, stream.codecpar); error < 0)
+        throw_media_error("cannot read the codec parameters of", file, error);
+    m_context->pkt_timebase = stream.time_base;
+    if (int error = avcodec_open2(m_context, codec, nullptr); error < 0)
+        throw_media_error("cannot open the decoder of", file, error);
+    if (stream.start_time != AV_NOPTS_VALUE)
+        m_start_ms = std::llround(stream.start_time * m_ms_per_tick);
+}
+
+StreamDecoder::~StreamDecoder()
+{
+    av_frame_free(&m_frame);
+    avcodec_free_context(&m_context);
+}
+
+int64_t StreamDecoder::time_ms(const AVFrame& frame) const
+{
+    int64_t ticks = frame.best_effort_timestamp;
+    if (ticks == AV_NOPTS_VALUE)
+        return 0;
+    return std::max<int64_t>(0, std::llround(ticks * m_ms_per_tick) - m_start_ms);
+}
+
+bool StreamDecoder::decode(const AVPacket* packet, const std::function<void(const AVFrame&)>& receiver)
+{
+    int sent = avcodec_send_packet(m_context, packet);
+    if (sent < 0 && sent != AVERROR_EOF && sent != AVERROR(EAGAIN))
+        return false;
+    for (;;) {
+        int received = avcodec_receive_frame(m_context, m_frame);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            return true;
+        if (received < 0)
+            return false;
+        receiver(*m_frame);
+        av_frame_unref(m_frame);
+    }
+}
+
+void StreamDecoder::flush()
+{
+    avcodec_flush_buffers(m_context);
+}
+
+}

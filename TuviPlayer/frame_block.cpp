@@ -1,0 +1,93 @@
+#include "TuviPlayer/frame_block.h"
+
+#include "TuviPlayer/frame_block_layout.h"
+
+#include "platform/base/error.h"
+#include "platform/kernel/named_mapping.h"
+#include "platform/kernel/named_mutex.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+namespace tuvi::player {
+
+using namespace frame_layout;
+
+namespace {
+
+constexpr size_t k_bmp_header_size = 54;
+constexpr uint32_t k_bmp_info_size = 40;
+
+}
+
+std::optional<FramePicture> parse_frame_block(std::span<const uint8_t> block)
+{
+    if (block.size() < k_header_size || load(block.data() + k_ready_at, 2) == 0)
+        return std::nullopt;
+    FramePicture frame;
+    frame.time_ms = load(block.data() + k_time_at, 4);
+    frame.bit_count = uint16_t(load(block.data() + k_bit_count_at, 2));
+    frame.width = uint16_t(load(block.data() + k_width_at, 2));
+    frame.height = uint16_t(load(block.data() + k_height_at, 2));
+    if (frame.bit_count != 24 && frame.bit_count != 32)
+        return std::nullopt;
+    if (frame.width == 0 || frame.height == 0 || frame.width > image::Bitmap::max_side
+        || frame.height > image::Bitmap::max_side)
+        return std::nullopt;
+    size_t pixel_bytes = size_t(frame.width) * frame.height * (frame.bit_count / 8);
+    if (pixel_bytes > block.size() - k_header_size)
+        return std::nullopt;
+    auto pixels = block.subspan(k_header_size, pixel_bytes);
+    frame.pixels.assign(pixels.begin(), pixels.end());
+    return frame;
+}
+
+std::vector<uint8_t> frame_bmp_file(const FramePicture& frame)
+{
+    std::vector<uint8_t> file(k_bmp_header_size + frame.pixels.size(), 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    store(file.data() + 2, uint32_t(k_bmp_header_size + frame.pixels.size()), 4);
+    store(file.data() + 10, uint32_t(k_bmp_header_size), 4);
+    store(file.data() + 14, k_bmp_info_size, 4);
+    store(file.data() + 18, frame.width, 4);
+    store(file.data() + 22, frame.height, 4);
+    store(file.data() + 26, 1, 2);
+    store(file.data() + 28, frame.bit_count, 2);
+    std::copy(frame.pixels.begin(), frame.pixels.end(), file.begin() + k_bmp_header_size);
+    return file;
+}
+
+image::Bitmap frame_bitmap(const FramePicture& frame)
+{
+    image::Bitmap bitmap(frame.width, frame.height);
+    size_t step = frame.bit_count / 8;
+    for (int y = 0; y < frame.height; ++y) {
+        const uint8_t* row = frame.pixels.data() + size_t(frame.height - 1 - y) * frame.width * step;
+        for (int x = 0; x < frame.width; ++x) {
+            const uint8_t* bgr = row + size_t(x) * step;
+            bitmap.set_pixel(x, y, { bgr[2], bgr[1], bgr[0] });
+        }
+    }
+    return bitmap;
+}
+
+std::optional<FramePicture> read_frame_block(const std::string& key)
+{
+    std::unique_ptr<kernel::NamedMutex> mutex;
+    std::unique_ptr<kernel::NamedMapping> mapping;
+    try {
+        mutex = kernel::NamedMutex::open_existing(key);
+        mapping = kernel::NamedMapping::open_existing(key);
+    } catch (const base::Error&) {
+        // A name no block can have (empty, too long): there is no block to read.
+        return std::nullopt;
+    }
+    if (!mutex || !mapping)
+        return std::nullopt;
+    std::lock_guard hold(*mutex);
+    return parse_frame_block({ mapping->data(), mapping->size() });
+}
+
+}

@@ -1,0 +1,105 @@
+// Picture bookmarks: the picture shown, from the page's streaming player (through the shared frame
+// block, after the page has been asked for it) or from the screen (WMPPlayer), written as a
+// numbered JPEG and announced with BookmarkEvent.
+
+#include "TuviPlayer/TuviPlayer.h"
+
+#include "TuviPlayer/frame_block.h"
+#include "TuviPlayer/player_statements.h"
+#include "TuviPlayer/snapshot_files.h"
+
+#include "platform/base/error.h"
+#include "platform/base/file_bytes.h"
+#include "platform/base/text.h"
+#include "platform/image/jpeg.h"
+
+#include <exception>
+#include <filesystem>
+#include <utility>
+
+namespace tuvi::player {
+
+namespace {
+
+// The screen copy leaves off the frame drawn around the video on every side.
+constexpr int k_player_area_margin = 8;
+
+}
+
+image::Bitmap player_area_copy(const image::Bitmap& drawn)
+{
+    return drawn.copy_rect(k_player_area_margin, k_player_area_margin, drawn.width() - 2 * k_player_area_margin,
+        drawn.height() - 2 * k_player_area_margin);
+}
+
+void TTuviPlayerLibrary::BookMark()
+{
+    // Refused at once, where the caller hears of it, rather than after the page has answered.
+    snapshot_path(m_model.tbm_dir(), m_model.contents_key(), 1);
+    if (m_model.kinoplay())
+        ExecScript(statement::bookmark());
+    else
+        CaptureSnapshot();
+}
+
+void TTuviPlayerLibrary::CaptureSnapshot()
+{
+    if (!m_model.shows_picture())
+        return;
+    if (m_model.kinoplay()) {
+        // The wait runs on the loop's clock: the page's player places its frame meanwhile. A request
+        // that comes while one waits is served on the same tick, each with a picture of its own.
+        ++m_snapshots_waiting;
+        if (!SnapshotTimer.enabled())
+            SnapshotTimer.set_enabled(true);
+        return;
+    }
+    capture_screen();
+    save_snapshot();
+}
+
+void TTuviPlayerLibrary::SnapshotTimerTimer()
+{
+    SnapshotTimer.set_enabled(false);
+    for (int waiting = std::exchange(m_snapshots_waiting, 0); waiting > 0; --waiting) {
+        try {
+            capture_frame_block();
+            save_snapshot();
+        } catch (const std::exception&) {
+            // No caller is left to hear of it (the request came from the page): no file, no event.
+        }
+    }
+}
+
+void TTuviPlayerLibrary::capture_frame_block()
+{
+    std::optional<FramePicture> frame = read_frame_block(m_model.contents_key());
+    if (!frame)
+        return; // the last picture and its time go again
+    std::filesystem::path bitmap_file = temporary_bitmap_path();
+    std::filesystem::create_directories(bitmap_file.parent_path());
+    base::replace_file_bytes(bitmap_file, frame_bmp_file(*frame));
+    m_model.set_snapshot_seconds(int32_t(frame->time_ms / 1000));
+    Image1.set_picture(frame_bitmap(*frame));
+}
+
+void TTuviPlayerLibrary::capture_screen()
+{
+    m_model.set_snapshot_seconds(m_model.current_position() / 1000);
+    image::Bitmap drawn
+        = draw_player_area ? draw_player_area(PPlayer) : image::Bitmap(PPlayer.width(), PPlayer.height());
+    Image1.set_picture(player_area_copy(drawn));
+}
+
+void TTuviPlayerLibrary::save_snapshot()
+{
+    int32_t counter = m_model.next_snapshot();
+    if (Image1.picture().empty())
+        return; // nothing was ever captured: no picture to write, nothing to announce
+    std::string path = snapshot_path(m_model.tbm_dir(), m_model.contents_key(), counter);
+    image::write_jpeg(base::ansi_to_utf8(path), Image1.picture());
+    m_model.set_snapshot_path(path);
+    PostEvent(EventKind::BookmarkEventKind, m_model.snapshot_seconds(), path);
+}
+
+}

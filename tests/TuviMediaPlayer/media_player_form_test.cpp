@@ -1,0 +1,144 @@
+#include "TuviMediaPlayer/TMediaPlayerForm.h"
+
+#include "TuviPlayer/frame_block.h"
+#include "platform/base/text.h"
+#include "platform/loop/loop.h"
+#include "tests/TuviMediaPlayer/test_media.h"
+#include "tests/platform/kernel/unique_name.h"
+#include "tests/support/error_of.h"
+#include "tests/support/temp_folder.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace tuvi::mediaplayer {
+namespace {
+
+// The player's form on a two-second lecture, on a loop with a manual clock; its sound goes to
+// SDL's disk driver, and its reports are kept as lines "code value" as the page would send them.
+class MediaPlayerFormTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = new test::TempFolder;
+        test::make_test_media(*s_folder / "lecture.mkv", 2);
+        s_folder->write("lecture.smi", "<SAMI><BODY><SYNC Start=500><P>첫 자막<SYNC Start=1500><P>&nbsp;</BODY></SAMI>");
+    }
+    static void TearDownTestSuite() { delete s_folder; }
+
+    void SetUp() override
+    {
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", (*s_folder / "played.raw").c_str(), 1);
+        ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+        form.on_position = [this](int64_t ms) { reports.push_back("122 " + std::to_string(ms)); };
+        form.on_duration = [this](int64_t ms) { reports.push_back("123 " + std::to_string(ms)); };
+        form.on_play_state = [this](int32_t state) { reports.push_back("124 " + std::to_string(state)); };
+        form.on_status = [this](const std::string& text) { reports.push_back("125 " + text); };
+    }
+
+    static std::string lecture() { return (*s_folder / "lecture.mkv").string(); }
+    std::string caption() const { return base::ansi_to_utf8(form.CaptionLabel.caption()); }
+
+    static test::TempFolder* s_folder;
+    loop::ManualClock clock;
+    loop::Loop loop { clock };
+    TMediaPlayerForm form;
+    std::vector<std::string> reports;
+};
+
+test::TempFolder* MediaPlayerFormTest::s_folder = nullptr;
+
+TEST_F(MediaPlayerFormTest, PlaysOnTheLoopsClockAndReportsAsTheContractSays)
+{
+    form.OpenMedia(lecture());
+    EXPECT_NEAR(form.DurationMs(), 2000, 50);
+    EXPECT_EQ(reports, (std::vector<std::string> { "122 0", "124 5", "123 " + std::to_string(form.DurationMs()),
+                                                   "125 재생 준비 완료" }));
+    ASSERT_FALSE(form.Screen.picture().empty()) << "the first picture shows at once";
+    EXPECT_EQ(form.Screen.picture().width(), 160);
+
+    reports.clear();
+    form.Play();
+    clock.advance(1000);
+    EXPECT_EQ(form.PositionMs(), 1000);
+    EXPECT_EQ(reports, (std::vector<std::string> { "124 2", "122 500", "122 1000" }));
+
+    reports.clear();
+    form.Pause();
+    clock.advance(1000);
+    EXPECT_EQ(reports, (std::vector<std::string> { "122 1000", "124 3" }));
+    form.Play();
+    clock.advance(1500);
+    EXPECT_EQ(form.PlayState(), 5) << "stopped at the end";
+}
+
+TEST_F(MediaPlayerFormTest, FollowsTheRateAndSeeks)
+{
+    form.OpenMedia(lecture());
+    form.SetRate(1.4);
+    form.Play();
+    clock.advance(500);
+    EXPECT_EQ(form.PositionMs(), 700);
+    form.SetPositionMs(200);
+    clock.advance(100);
+    EXPECT_EQ(form.PositionMs(), 340);
+    form.Stop();
+    EXPECT_EQ(form.PositionMs(), 0);
+    EXPECT_EQ(form.PlayState(), 5);
+}
+
+TEST_F(MediaPlayerFormTest, AFileItCannotOpenIsAStatusAndAStateNeverAFailure)
+{
+    for (std::string name : { (*s_folder / "missing.mp4").string(), (*s_folder / "lecture.smi").string() }) {
+        reports.clear();
+        EXPECT_NO_THROW(form.OpenMedia(name));
+        ASSERT_EQ(reports.size(), 2u) << name;
+        EXPECT_EQ(reports[0].rfind("125 파일을 열 수 없습니다: ", 0), 0u) << reports[0];
+        EXPECT_EQ(reports[1], "124 0");
+        EXPECT_NO_THROW(form.Play());
+        EXPECT_EQ(form.PlayState(), 0);
+    }
+}
+
+TEST_F(MediaPlayerFormTest, ShowsCaptionsAtTheirTimeUntilToggledOff)
+{
+    form.OpenMedia("file://" + lecture());
+    form.OpenCaptions((*s_folder / "lecture.smi").string());
+    EXPECT_EQ(caption(), "");
+    form.Play();
+    clock.advance(600);
+    EXPECT_EQ(caption(), "첫 자막");
+    form.ToggleCaption();
+    EXPECT_EQ(caption(), "");
+    form.ToggleCaption();
+    EXPECT_EQ(caption(), "첫 자막");
+    clock.advance(1000);
+    EXPECT_EQ(caption(), "");
+}
+
+TEST_F(MediaPlayerFormTest, ABookmarkPlacesTheShowingPictureForThePlayerControlToRead)
+{
+    form.OpenMedia(lecture());
+    EXPECT_NE(test::error_of([&] { form.PlaceBookmark(); }), "no error") << "no block named yet";
+    const std::string key = test::unique_kernel_name("bookmark");
+    form.InitBookmark(key);
+    int bookmarks = 0;
+    form.on_bookmark = [&] { ++bookmarks; };
+    form.SetPositionMs(1234);
+    form.PlaceBookmark();
+    EXPECT_EQ(bookmarks, 1);
+
+    auto frame = player::read_frame_block(key);
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(frame->time_ms, 1200u) << "the picture showing at 1234 ms is the one of 1200 ms";
+    EXPECT_EQ(frame->bit_count, 24);
+    image::Bitmap read = player::frame_bitmap(*frame);
+    const image::Bitmap& shown = form.Screen.picture();
+    ASSERT_EQ(read.width(), shown.width());
+    for (int y : { 0, 60, 119 })
+        EXPECT_TRUE(std::equal(read.row(y).begin(), read.row(y).end(), shown.row(y).begin())) << "row " << y;
+}
+
+}
+}

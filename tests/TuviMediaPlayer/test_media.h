@@ -1,0 +1,25 @@
+#pragma once
+
+// Small media files made by the ffmpeg command for a test: a test picture with a counter and a
+// tone, so that decoding, timing and seeking can be checked against what was asked for.
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace tuvi::test {
+
+// Makes FILE (its extension picks the container) of `seconds` with `fps` pictures of 160x120 a
+// second and a 440 Hz tone at 44100 Hz in `channels` channels.
+inline void make_test_media(const std::filesystem::path& file, int seconds, int fps = 10, int channels = 2)
+{
+    std::string command = std::string(TUVI_FFMPEG_COMMAND) + " -v error -y"
+        + " -f lavfi -i testsrc=duration=" + std::to_string(seconds) + ":size=160x120:rate=" + std::to_string(fps)
+        + " -f lavfi -i sine=frequency=440:sample_rate=44100:duration=" + std::to_string(seconds)
+        + " -ac " + std::to_string(channels) + " -g 10 -c:v mpeg4 -c:a aac -shortest '" + file.string() + "'";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("ffmpeg could not make " + file.string());
+}
+
+}

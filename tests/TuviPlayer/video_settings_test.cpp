@@ -1,0 +1,63 @@
+// The media player's video setting, seen to before each navigation of the player page; and the
+// usage count.
+
+#include "tests/TuviPlayer/player_bench.h"
+
+#include "platform/registry/registry.h"
+
+#include <gmock/gmock.h>
+
+using namespace tuvi;
+using namespace tuvi::test;
+using registry::Hive;
+using registry::Registry;
+
+namespace {
+
+constexpr const char* k_key = "Software\\Microsoft\\MediaPlayer\\Preferences\\VideoSettings";
+
+class VideoSettings : public PlayerTest {
+protected:
+    VideoSettings() { Registry::user().delete_tree(Hive::current_user, k_key); }
+
+    std::optional<uint32_t> overlay()
+    {
+        std::optional<registry::Key> key = Registry::user().open_key(Hive::current_user, k_key);
+        return key ? key->get_dword("UseVMROverlay") : std::nullopt;
+    }
+};
+
+}
+
+TEST_F(VideoSettings, ANavigationWithWmpKeepsTheValueOrWritesZero)
+{
+    form().WriteFileName("lecture.wmv");
+    peer().WPlayerBeforeNavigate2(u"file:///player.html");
+    EXPECT_EQ(overlay(), 0u) << "absent before: 0 after";
+
+    Registry::user().create_key(Hive::current_user, k_key).set_dword("UseVMROverlay", 1);
+    peer().WPlayerBeforeNavigate2(u"file:///player.html");
+    EXPECT_EQ(overlay(), 1u);
+
+    Registry::user().create_key(Hive::current_user, k_key).set_string("UseVMROverlay", "yes");
+    peer().WPlayerBeforeNavigate2(u"file:///player.html");
+    EXPECT_EQ(overlay(), 0u) << "not an integer: 0";
+}
+
+TEST_F(VideoSettings, TheStreamingPlayerLeavesTheRegistryAlone)
+{
+    form().WriteFileName("kpl://10.0.0.5/4711:8000");
+    peer().WPlayerBeforeNavigate2(u"file:///player.html");
+    EXPECT_FALSE(Registry::user().open_key(Hive::current_user, k_key));
+}
+
+TEST_F(VideoSettings, PlayingTimeIsCountedInStepsOfTwoSeconds)
+{
+    form().WriteFileName("lecture.wmv");
+    connect_page();
+    peer().SetPlayStateValue(2);
+    m_clock.advance(5000);
+    peer().SetPlayStateValue(3);
+    m_clock.advance(5000);
+    EXPECT_EQ(model().use_time(), 4);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// What framewriter does, apart from its command line: places a picture into the shared frame
+// block KEY, as the page's streaming player does when it is asked for a bookmark, and keeps the
+// block (and its mutex) in existence for as long as the FrameWriter lives. The layout is the
+// frame block's contract (TuviPlayer/frame_block_layout.h); the pictures it writes have 24 bits
+// per pixel. One thread.
+
+#include "platform/image/bitmap.h"
+#include "platform/kernel/named_mapping.h"
+#include "platform/kernel/named_mutex.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tuvi::tools {
+
+class FrameWriter {
+public:
+    // Creates (or opens) the block and its mutex and writes `picture` with its media time under
+    // the mutex. Throws tuvi::base::Error when the name is refused, the system refuses, or a
+    // block of that name already exists and is too small for the picture.
+    FrameWriter(const std::string& key, const image::Bitmap& picture, uint32_t time_ms);
+
+private:
+    std::unique_ptr<kernel::NamedMutex> m_mutex;
+    std::unique_ptr<kernel::NamedMapping> m_mapping;
+};
+
+// A BMP or JPEG file, told apart by its first bytes. Throws tuvi::base::Error naming the file.
+image::Bitmap read_picture(const std::string& file);
+
+}

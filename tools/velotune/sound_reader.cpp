@@ -1,0 +1,130 @@
+#include "tools/velotune/sound_reader.h"
+
+#include "platform/base/error.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tuvi::velotune {
+
+namespace {
+
+bool is_8_bit_pcm(int format)
+{
+    const int encoding = format & SF_FORMAT_SUBMASK;
+    return encoding == SF_FORMAT_PCM_U8 || encoding == SF_FORMAT_PCM_S8;
+}
+
+// Standard input, or the file opened for reading; a folder is refused, as libsndfile would take
+// it for an empty stream.
+int open_input(const std::string& path)
+{
+    if (path == "-")
+        return STDIN_FILENO;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw base::Error("cannot read '" + path + "': " + std::strerror(errno));
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        close(fd);
+        throw base::Error("cannot read '" + path + "': it is a folder");
+    }
+    return fd;
+}
+
+}
+
+std::string file_name_for_message(const std::string& path, bool output)
+{
+    if (path == "-")
+        return output ? "standard output" : "standard input";
+    return "'" + path + "'";
+}
+
+SoundReader::SoundReader(const std::string& path)
+    : m_path(path)
+    , m_fd(open_input(path))
+{
+    SF_INFO info {};
+    m_file = sf_open_fd(m_fd, SFM_READ, &info, SF_FALSE);
+    if (!m_file) {
+        const std::string reason = sf_strerror(nullptr);
+        if (m_fd != STDIN_FILENO)
+            close(m_fd);
+        throw base::Error("cannot read " + file_name_for_message(path, false) + ": " + reason);
+    }
+    m_format = info.format;
+    m_channels = info.channels;
+    m_bits_per_sample = is_8_bit_pcm(info.format) ? 8 : 16;
+    m_sample_rate = info.samplerate;
+    if (info.frames >= 0 && info.frames < SF_COUNT_MAX)
+        m_frames = info.frames;
+    // Floating-point files hold -1.0..1.0; read as integers they are to fill the integer range.
+    sf_command(m_file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+    try {
+        check_format();
+    } catch (...) {
+        sf_close(m_file);
+        if (m_fd != STDIN_FILENO)
+            close(m_fd);
+        throw;
+    }
+}
+
+SoundReader::~SoundReader()
+{
+    sf_close(m_file);
+    if (m_fd != STDIN_FILENO)
+        close(m_fd);
+}
+
+void SoundReader::check_format() const
+{
+    if (m_channels != 1 && m_channels != 2)
+        throw base::Error(file_name_for_message(m_path, false) + " has " + std::to_string(m_channels)
+                          + " channels; velotune handles mono and stereo only");
+    if (m_sample_rate <= 0)
+        throw base::Error(file_name_for_message(m_path, false) + " declares no sample rate");
+}
+
+std::size_t SoundReader::read(std::span<std::uint8_t> buffer)
+{
+    const std::size_t frames = buffer.size() / frame_bytes();
+    m_samples.resize(frames * static_cast<std::size_t>(m_channels));
+    const sf_count_t got = sf_readf_short(m_file, m_samples.data(), static_cast<sf_count_t>(frames));
+    if (sf_error(m_file) != SF_ERR_NO_ERROR)
+        throw base::Error("cannot read " + file_name_for_message(m_path, false) + ": " + sf_strerror(m_file));
+    const auto samples = static_cast<std::size_t>(got) * static_cast<std::size_t>(m_channels);
+    samples_to_bytes(std::span(m_samples).first(samples), m_bits_per_sample, buffer.data());
+    return static_cast<std::size_t>(got) * frame_bytes();
+}
+
+void samples_to_bytes(std::span<const short> samples, int bits_per_sample, std::uint8_t* bytes)
+{
+    for (const short sample : samples) {
+        const auto bits = static_cast<std::uint16_t>(sample);
+        if (bits_per_sample == 8) {
+            *bytes++ = static_cast<std::uint8_t>((bits >> 8) ^ 0x80);
+        } else {
+            *bytes++ = static_cast<std::uint8_t>(bits & 0xFF);
+            *bytes++ = static_cast<std::uint8_t>(bits >> 8);
+        }
+    }
+}
+
+void bytes_to_samples(std::span<const std::uint8_t> bytes, int bits_per_sample, short* samples)
+{
+    if (bits_per_sample == 8) {
+        for (const std::uint8_t byte : bytes)
+            *samples++ = static_cast<short>(static_cast<std::uint16_t>((byte ^ 0x80) << 8));
+        return;
+    }
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        *samples++ = static_cast<short>(static_cast<std::uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
+}
+
+}
