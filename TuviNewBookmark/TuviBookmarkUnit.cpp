@@ -69,6 +69,7 @@ TTuviBookmarkControl::TTuviBookmarkControl()
 
 void TTuviBookmarkControl::BookMark(const std::string& FileName, int32_t Time)
 {
+    check_bookmark_folder(m_TBMDir);
     if (m_BMSlotCount >= k_slot_count)
         throw base::Error(base::format("No bookmark can be added: this control has used all of its %d bookmark "
                                        "places (deleted bookmarks keep theirs). Reload the page to add more.",

@@ -36,18 +36,21 @@ public:
 
     // Adds a tile for the picture file FileName (a JPEG snapshot, or any picture the image
     // component reads) at Time milliseconds, in the next slot, and rewrites the bookmark file when
-    // one has been loaded. The picture is read first: when it cannot be, or when every slot has
-    // been used, this throws and nothing is added.
+    // one has been loaded. The picture is read first: when it cannot be, when every slot has been
+    // used, or when TBMDir is empty, this throws and nothing is added.
     void BookMark(const std::string& FileName, int32_t Time);
     // Puts the strip's left edge at 2 - 4 x Param1 pixels inside ControlPanel, without clamping to
     // the strip (only to where pixel arithmetic stays safe).
     void Scrolling(int32_t Param1);
-    // Writes the live slots to the bookmark file, replacing it whole; throws when it cannot.
+    // Writes the live slots to the bookmark file, replacing it whole; throws when it cannot, or
+    // when TBMDir is empty.
     void SaveBookMark();
-    // Reads the bookmark file, when there is one, and appends a tile per record it holds.
+    // Reads the bookmark file, when there is one, and appends a tile per record it holds; throws
+    // when TBMDir is empty.
     void LoadBookMark();
 
-    // The bookmark folder. Setting it makes its "temp" folder, with every missing level.
+    // The bookmark folder. Setting it makes its "temp" folder, with every missing level (none for
+    // an empty one).
     const std::string& TBMDir() const { return m_TBMDir; }
     void set_TBMDir(std::string dir);
     // The lecture's identifier, part of the bookmark file's name; one that would lead out of the

@@ -5,10 +5,10 @@
 
 namespace tuvi::bookmark {
 
-std::optional<std::vector<uint8_t>> read_whole_file(const std::filesystem::path& file)
+std::optional<std::vector<uint8_t>> read_whole_file(const std::filesystem::path& file, size_t max_bytes)
 {
     try {
-        return base::read_file_bytes(file);
+        return base::read_file_bytes(file, max_bytes);
     } catch (const base::Error&) {
         return std::nullopt;
     }

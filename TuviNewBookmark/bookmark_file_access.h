@@ -5,6 +5,7 @@
 // the bookmark file throws, since losing a save is the learner's business.
 // UI thread, with the control.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,8 +14,9 @@
 
 namespace tuvi::bookmark {
 
-// Every byte of the file; nothing when it cannot be opened or read (missing, a folder, no right).
-std::optional<std::vector<uint8_t>> read_whole_file(const std::filesystem::path& file);
+// Every byte of the file; nothing when it cannot be opened or read (missing, no right, not a
+// regular file, or larger than max_bytes).
+std::optional<std::vector<uint8_t>> read_whole_file(const std::filesystem::path& file, size_t max_bytes);
 
 // Creates the file or empties it, then writes the bytes. False when that fails; the file may
 // then hold part of them.

@@ -9,6 +9,7 @@
 #include "TuviNewBookmark/tbm_reader.h"
 #include "TuviNewBookmark/tbm_writer.h"
 #include "platform/base/error.h"
+#include "platform/image/bitmap.h"
 
 #include <optional>
 #include <vector>
@@ -18,7 +19,8 @@ namespace tuvi::bookmark {
 void TTuviBookmarkControl::set_TBMDir(std::string dir)
 {
     m_TBMDir = std::move(dir);
-    create_missing_folders(temp_folder_path(m_TBMDir));
+    if (!m_TBMDir.empty())
+        create_missing_folders(temp_folder_path(m_TBMDir));
 }
 
 void TTuviBookmarkControl::set_MediaID(std::string media_id)
@@ -36,7 +38,7 @@ void TTuviBookmarkControl::SaveBookMark()
     for (int slot = 0; slot < m_BMSlotCount && pictures.size() < k_tbm_max_written_records; ++slot) {
         if (m_BMImages[slot].empty())
             continue;
-        std::optional<std::vector<uint8_t>> picture = read_whole_file(file_system_path(m_BMImages[slot]));
+        std::optional<std::vector<uint8_t>> picture = read_whole_file(file_system_path(m_BMImages[slot]), image::Bitmap::max_file_bytes);
         if (!picture || picture->size() > static_cast<size_t>(k_tbm_field_max))
             continue;
         pictures.push_back(std::move(*picture));
@@ -53,7 +55,7 @@ void TTuviBookmarkControl::LoadBookMark()
 {
     m_BMLoaded = false;
     std::string path = bookmark_file_path(m_TBMDir, m_MediaID);
-    std::optional<std::vector<uint8_t>> file = read_whole_file(file_system_path(path));
+    std::optional<std::vector<uint8_t>> file = read_whole_file(file_system_path(path), k_tbm_max_file_bytes);
     if (!file)
         return;
     std::optional<TbmContents> contents = read_tbm(*file);

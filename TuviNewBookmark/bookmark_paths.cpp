@@ -9,8 +9,16 @@
 
 namespace tuvi::bookmark {
 
+void check_bookmark_folder(std::string_view tbm_dir)
+{
+    if (tbm_dir.empty())
+        throw base::Error("TBMDir is empty: set it to the folder that keeps this lecture's bookmarks before "
+                          "saving, loading or adding bookmarks.");
+}
+
 std::string bookmark_file_path(const std::string& tbm_dir, const std::string& media_id)
 {
+    check_bookmark_folder(tbm_dir);
     return base::format("%s/onlinebm_%s.tbm", tbm_dir.c_str(), media_id.c_str());
 }
 

@@ -15,6 +15,11 @@
 
 namespace tuvi::bookmark {
 
+// Throws tuvi::base::Error for an empty TBMDir, which names no folder: the bookmark file would
+// otherwise land at the root of the file system.
+void check_bookmark_folder(std::string_view tbm_dir);
+
+// Checks the folder first (check_bookmark_folder).
 std::string bookmark_file_path(const std::string& tbm_dir, const std::string& media_id);
 std::string temp_folder_path(const std::string& tbm_dir);
 std::string temp_picture_path(const std::string& tbm_dir, int position);

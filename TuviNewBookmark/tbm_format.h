@@ -33,6 +33,10 @@ inline constexpr size_t k_tbm_min_file_size = 100;
 // Every reader of the format can take this many records, so the writer never writes more.
 inline constexpr size_t k_tbm_max_written_records = 255;
 
+// The largest bookmark file a reader takes: far above what the writer makes of real snapshots,
+// and small enough to be read whole.
+inline constexpr size_t k_tbm_max_file_bytes = size_t(1) << 30;
+
 // What a nine-character field can hold.
 inline constexpr int64_t k_tbm_field_min = -99'999'999;
 inline constexpr int64_t k_tbm_field_max = 999'999'999;

@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -20,8 +21,9 @@ namespace {
 
 constexpr const char* k_footer = R"(
 PAGE is a file path or a file:// or http:// URL; a ?query stays the page's own.
-console.log lines go to standard output; script errors and load problems ("PAGE:LINE: message")
-and the end of a run by --for go to standard error.
+console.log lines go to standard output (those of pages the page's controls load themselves as
+"NAME: line"); script errors and load problems ("PAGE:LINE: message") and the end of a run by
+--for go to standard error.
 
 Exit status: 0 the page closed its window or --for ended the run; 1 the page cannot be loaded;
 2 wrong arguments; 3 the page reported an error: an uncaught script error, or a control that
@@ -50,6 +52,9 @@ int run_page(const RunOptions& options)
     });
     bool reported = false;
     browser::WebBrowser browser;
+    browser::ScriptLimits limits;
+    limits.run_time = std::chrono::milliseconds(static_cast<int64_t>(std::ceil(options.script_seconds * 1000)));
+    browser.set_script_limits(limits);
     browser.on_console_message = [](const std::string& line) { std::cout << line << std::endl; };
     browser.on_window_close = [&loop] { loop.quit(); };
     browser.on_script_error = [&reported](const std::string& report) {
@@ -80,6 +85,10 @@ VerbAction setup_run_verb(CLI::App& command)
     command.add_option("PAGE", options->page, "the page to run")->required();
     command.add_option("--for", options->seconds, "end the run after SECONDS unless the page closes first")
         ->option_text("SECONDS (default 10)")
+        ->check(CLI::Range(0.001, 31536000.0));
+    command.add_option("--script-timeout", options->script_seconds,
+               "stop a script that runs SECONDS without returning")
+        ->option_text("SECONDS (default 5)")
         ->check(CLI::Range(0.001, 31536000.0));
     command.add_option("--answer", options->answers,
                "answer the next dialog: ok, cancel, yes, no or the name\n"

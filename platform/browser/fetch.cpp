@@ -1,14 +1,16 @@
 #include "platform/browser/fetch.h"
 
+#include "platform/base/error.h"
+#include "platform/base/file_bytes.h"
+#include "platform/base/text.h"
 #include "platform/browser/utf8_error.h"
 
 #include <cerrno>
 #include <cstring>
 #include <curl/curl.h>
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <sstream>
+#include <vector>
 
 namespace tuvi::browser {
 
@@ -17,20 +19,21 @@ namespace {
 Fetched fetch_file(const Url& url)
 {
     std::filesystem::path path = url.file_path();
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        throw utf8_error("The page " + path.string() + " cannot be read: it is a directory.");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw utf8_error("The page " + path.string() + " cannot be read: " + std::strerror(errno) + ".");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return { bytes.str(), {} };
+    try {
+        std::vector<uint8_t> bytes = base::read_file_bytes(path, k_max_page_bytes);
+        return { std::string(bytes.begin(), bytes.end()), {} };
+    } catch (const base::Error& error) {
+        throw utf8_error("The page " + path.string() + " cannot be read (" + base::ansi_to_utf8(error.message()) + ").");
+    }
 }
 
+// Appends what arrives to the text, refusing (and so ending the transfer) past k_max_page_bytes.
 size_t append_bytes(char* data, size_t size, size_t count, void* target)
 {
-    static_cast<std::string*>(target)->append(data, size * count);
+    auto& text = *static_cast<std::string*>(target);
+    if (size * count > k_max_page_bytes - text.size())
+        return 0;
+    text.append(data, size * count);
     return size * count;
 }
 
@@ -57,7 +60,9 @@ Fetched fetch_http(const Url& url, std::chrono::milliseconds time_limit)
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &fetched.bytes);
     CURLcode result = curl_easy_perform(curl.get());
     if (result != CURLE_OK) {
-        std::string reason = error_text[0] ? error_text : curl_easy_strerror(result);
+        std::string reason = result == CURLE_WRITE_ERROR
+            ? "it is larger than " + std::to_string(k_max_page_bytes >> 20) + " MB, the most a page or script may be"
+            : error_text[0] ? error_text : curl_easy_strerror(result);
         throw utf8_error("The page " + address + " cannot be loaded: " + reason + ".");
     }
     char* content_type = nullptr;

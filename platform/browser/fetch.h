@@ -2,11 +2,13 @@
 
 // Reads the bytes a URL names: a file from the file system, or an http(s) resource through
 // libcurl within a time limit (redirects followed, an HTTP error status is a failure). Blocks
-// the calling thread for as long as it takes; pages and their scripts are small.
+// the calling thread for as long as it takes; pages and their scripts are small, and anything
+// larger than k_max_page_bytes, or a file that is not a regular one, is refused.
 
 #include "platform/browser/url.h"
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace tuvi::browser {
@@ -17,6 +19,7 @@ struct Fetched {
 };
 
 inline constexpr std::chrono::milliseconds k_default_fetch_limit { 10000 };
+inline constexpr size_t k_max_page_bytes = size_t(4) << 20;
 
 // Throws tuvi::base::Error naming the address and saying why it could not be read.
 Fetched fetch(const Url& url, std::chrono::milliseconds time_limit = k_default_fetch_limit);

@@ -4,6 +4,7 @@
 #include "platform/browser/ascii_text.h"
 #include "platform/browser/dispatch_object.h"
 #include "platform/browser/fetch.h"
+#include "platform/browser/html_nesting.h"
 #include "platform/browser/native_function.h"
 #include "platform/browser/page_charset.h"
 #include "platform/browser/page_objects.h"
@@ -131,6 +132,10 @@ Page& Page::of(duk_context* context)
 
 void Page::load(const PageOutline& outline)
 {
+    if (outline.nesting_cut_line > 0)
+        report(outline.nesting_cut_line,
+            "elements nest more than " + std::to_string(k_max_element_nesting)
+                + " levels deep here: the rest of the page is left out.");
     m_elements = outline.elements;
     for (const PageItem& item : outline.items) {
         if (const auto* block = std::get_if<ScriptBlock>(&item); block && is_event_script(*block))

@@ -12,6 +12,7 @@
 #include "platform/browser/html_window.h"
 #include "platform/browser/page_outline.h"
 #include "platform/browser/script_heap.h"
+#include "platform/browser/script_limits.h"
 #include "platform/browser/script_timers.h"
 #include "platform/browser/url.h"
 #include "platform/com/com_ptr.h"
@@ -32,6 +33,7 @@ struct PageHost {
     std::function<void(const std::string& report)> problem; // "PAGE:LINE: message"
     std::function<void()> window_close;
     std::chrono::milliseconds fetch_limit { k_default_fetch_limit };
+    ScriptLimits script_limits {};
 };
 
 class Page {
@@ -90,7 +92,7 @@ private:
     Url m_url;
     std::string m_name;
     PageHost m_host;
-    ScriptHeap m_heap { this };
+    ScriptHeap m_heap { this, m_host.script_limits };
     EventBindings m_events { *this };
     ScriptTimers m_timers;
     HtmlWindow m_window { *this };

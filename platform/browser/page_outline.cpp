@@ -1,12 +1,14 @@
 #include "platform/browser/page_outline.h"
 
 #include "platform/browser/ascii_text.h"
+#include "platform/browser/html_nesting.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <gumbo.h>
 #include <memory>
+#include <vector>
 
 namespace tuvi::browser {
 
@@ -33,21 +35,35 @@ std::string tag_name(const GumboElement& element)
 }
 
 // Walks gumbo's tree once, in document order, noting what the browser needs; outline_page's
-// helper, on the caller's thread.
+// helper, on the caller's thread. The walk keeps its own stack of nodes to visit, since a page
+// chooses how deep its elements nest and the thread's stack must not depend on that.
 class Outliner {
 public:
     PageOutline take() { return std::move(m_outline); }
 
-    void visit(const GumboNode& node)
+    void walk(const GumboNode& root)
     {
-        if (node.type != GUMBO_NODE_ELEMENT)
-            return;
-        const GumboElement& element = node.v.element;
+        std::vector<const GumboNode*> pending { &root };
+        while (!pending.empty()) {
+            const GumboNode* node = pending.back();
+            pending.pop_back();
+            if (node->type != GUMBO_NODE_ELEMENT || !note(node->v.element))
+                continue;
+            const GumboVector& children = node->v.element.children;
+            for (unsigned i = children.length; i-- > 0;)
+                pending.push_back(static_cast<const GumboNode*>(children.data[i]));
+        }
+    }
+
+private:
+    // Notes what the element brings; returns whether its children are to be walked.
+    bool note(const GumboElement& element)
+    {
         note_id(element);
         switch (element.tag) {
         case GUMBO_TAG_SCRIPT:
             m_outline.items.push_back(script(element));
-            return;
+            return false;
         case GUMBO_TAG_OBJECT:
             m_outline.items.push_back(object(element));
             break;
@@ -58,14 +74,7 @@ public:
         default:
             break;
         }
-        visit_children(element);
-    }
-
-private:
-    void visit_children(const GumboElement& element)
-    {
-        for (unsigned i = 0; i < element.children.length; ++i)
-            visit(*static_cast<const GumboNode*>(element.children.data[i]));
+        return true;
     }
 
     void note_id(const GumboElement& element)
@@ -118,11 +127,22 @@ private:
 
 PageOutline outline_page(std::string_view utf8_html)
 {
-    GumboTree tree(gumbo_parse_with_options(&kGumboDefaultOptions, utf8_html.data(), utf8_html.size()),
-        [](GumboOutput* output) { gumbo_destroy_output(&kGumboDefaultOptions, output); });
+    size_t cut = nesting_cut(utf8_html);
+    std::string_view kept = utf8_html.substr(0, cut);
+    // No parse errors are kept: nothing reads them, and each would copy the open elements.
+    static const GumboOptions k_options = [] {
+        GumboOptions options = kGumboDefaultOptions;
+        options.max_errors = 0;
+        return options;
+    }();
+    GumboTree tree(gumbo_parse_with_options(&k_options, kept.data(), kept.size()),
+        [](GumboOutput* output) { gumbo_destroy_output(&k_options, output); });
     Outliner outliner;
-    outliner.visit(*tree->root);
-    return outliner.take();
+    outliner.walk(*tree->root);
+    PageOutline outline = outliner.take();
+    if (cut != std::string_view::npos)
+        outline.nesting_cut_line = 1 + static_cast<int>(std::count(kept.begin(), kept.end(), '\n'));
+    return outline;
 }
 
 bool is_javascript(std::string_view language)

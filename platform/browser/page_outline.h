@@ -53,6 +53,9 @@ using PageItem = std::variant<ScriptBlock, ObjectElement, BodyOnload>;
 struct PageOutline {
     std::vector<PageItem> items;
     std::vector<PageElement> elements;
+    // The line from which the page was left out because its elements nest deeper than
+    // k_max_element_nesting (html_nesting.h); 0 when the whole page was read.
+    int nesting_cut_line { 0 };
 };
 
 PageOutline outline_page(std::string_view utf8_html);

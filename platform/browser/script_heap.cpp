@@ -1,9 +1,11 @@
 #include "platform/browser/script_heap.h"
 
+#include "platform/base/format.h"
 #include "platform/browser/script_text.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace tuvi::browser {
 
@@ -66,8 +68,38 @@ std::string ScriptError::report() const
     return file + ":" + std::to_string(line) + ": " + message;
 }
 
-ScriptHeap::ScriptHeap(void* owner)
-    : m_context(duk_create_heap(nullptr, nullptr, nullptr, owner, &fatal))
+int64_t thread_processor_ms()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+class ScriptHeap::Entry {
+public:
+    explicit Entry(ScriptHeap& heap)
+        : m_heap(heap)
+    {
+        if (m_heap.m_entries++ == 0) {
+            m_heap.m_entered_ms = m_heap.m_clock();
+            m_heap.m_overran = false;
+            m_heap.m_memory.forget_refusal();
+        }
+    }
+    ~Entry() { --m_heap.m_entries; }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+
+private:
+    ScriptHeap& m_heap;
+};
+
+// The heap is the engine's heap_udata, which its allocation functions and its interrupt check get.
+ScriptHeap::ScriptHeap(void* owner, ScriptLimits limits, ScriptClock clock)
+    : m_owner(owner)
+    , m_limits(limits)
+    , m_clock(std::move(clock))
+    , m_context(duk_create_heap(&allocate, &reallocate, &release, this, &fatal))
 {
     if (!m_context)
         fatal(nullptr, "cannot create a heap");
@@ -82,11 +114,34 @@ void* ScriptHeap::owner_of(duk_context* context)
 {
     duk_memory_functions functions {};
     duk_get_memory_functions(context, &functions);
-    return functions.udata;
+    return static_cast<ScriptHeap*>(functions.udata)->m_owner;
+}
+
+void* ScriptHeap::allocate(void* heap, duk_size_t size)
+{
+    return ScriptMemory::allocate(static_cast<ScriptHeap*>(heap)->m_memory, size);
+}
+
+void* ScriptHeap::reallocate(void* heap, void* block, duk_size_t size)
+{
+    return ScriptMemory::reallocate(static_cast<ScriptHeap*>(heap)->m_memory, block, size);
+}
+
+void ScriptHeap::release(void* heap, void* block)
+{
+    ScriptMemory::release(static_cast<ScriptHeap*>(heap)->m_memory, block);
+}
+
+bool ScriptHeap::overran()
+{
+    if (!m_overran && m_entries > 0)
+        m_overran = m_clock() - m_entered_ms > m_limits.run_time.count();
+    return m_overran;
 }
 
 std::optional<ScriptError> ScriptHeap::run_program(std::string_view source, const std::string& file, int first_line)
 {
+    Entry entry(*this);
     if (!compile(source, file, first_line, 0))
         return take_error(file, first_line);
     return call(0, file, first_line);
@@ -95,6 +150,7 @@ std::optional<ScriptError> ScriptHeap::run_program(std::string_view source, cons
 std::optional<ScriptError> ScriptHeap::compile_function(std::string_view source, const std::string& file,
     int first_line)
 {
+    Entry entry(*this);
     if (!compile(source, file, first_line, DUK_COMPILE_FUNCTION))
         return take_error(file, first_line);
     return std::nullopt;
@@ -102,6 +158,7 @@ std::optional<ScriptError> ScriptHeap::compile_function(std::string_view source,
 
 std::optional<ScriptError> ScriptHeap::call(int nargs, const std::string& file, int line)
 {
+    Entry entry(*this);
     duk_push_undefined(m_context);
     duk_insert(m_context, -nargs - 1);
     if (duk_pcall_method(m_context, nargs) != DUK_EXEC_SUCCESS)
@@ -112,6 +169,7 @@ std::optional<ScriptError> ScriptHeap::call(int nargs, const std::string& file, 
 
 std::optional<ScriptError> ScriptHeap::put_global(std::string_view name, const std::string& file, int line)
 {
+    Entry entry(*this);
     GlobalName global { name };
     if (duk_safe_call(m_context, &put_global_protected, &global, 1, 1) != DUK_EXEC_SUCCESS)
         return take_error(file, line);
@@ -121,6 +179,7 @@ std::optional<ScriptError> ScriptHeap::put_global(std::string_view name, const s
 
 std::optional<ScriptError> ScriptHeap::push_global(std::string_view name, const std::string& file, int line)
 {
+    Entry entry(*this);
     GlobalName global { name };
     if (duk_safe_call(m_context, &push_global_protected, &global, 0, 1) != DUK_EXEC_SUCCESS)
         return take_error(file, line);
@@ -138,6 +197,12 @@ ScriptError ScriptHeap::take_error(const std::string& file, int line)
             error.line = duk_get_int(m_context, -1);
     }
     duk_pop_n(m_context, 3);
+    if (m_overran)
+        error.message = base::format("the script was stopped: it ran for more than %.3g s without returning (%s)",
+            m_limits.run_time.count() / 1000.0, error.message.c_str());
+    else if (m_memory.refused())
+        error.message = base::format("the script was stopped: the page's scripts would hold more than %zu MB (%s)",
+            m_limits.memory_bytes >> 20, error.message.c_str());
     return error;
 }
 
@@ -150,4 +215,9 @@ bool ScriptHeap::compile(std::string_view source, const std::string& file, int f
     return duk_pcompile_lstring_filename(m_context, flags, text.data(), text.size()) == 0;
 }
 
+}
+
+extern "C" duk_bool_t tuvi_script_overran(void* heap_udata)
+{
+    return static_cast<tuvi::browser::ScriptHeap*>(heap_udata)->overran();
 }

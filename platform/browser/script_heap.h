@@ -6,9 +6,19 @@
 // of its file is compiled behind N - 1 empty lines, so the engine's own line numbers, in errors
 // and stack traces alike, count in that file. The window that owns the heap is its `owner`,
 // which native functions get back with owner_of(). UI thread only.
+//
+// The heap keeps its script within ScriptLimits: memory through a counting allocator, run time
+// through the engine's interrupt check, which asks overran() now and then while bytecode runs.
+// Run time is measured from the moment control goes into the engine from outside until it comes
+// back; calls into the heap from inside a native function count with the call that led there.
+
+#include "platform/browser/script_limits.h"
+#include "platform/browser/script_memory.h"
 
 #include <duktape.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,9 +35,15 @@ struct ScriptError {
     std::string report() const;
 };
 
+// Milliseconds from an arbitrary start; the heap measures run time with it.
+using ScriptClock = std::function<int64_t()>;
+
+// The calling thread's processor time.
+int64_t thread_processor_ms();
+
 class ScriptHeap {
 public:
-    explicit ScriptHeap(void* owner);
+    explicit ScriptHeap(void* owner, ScriptLimits limits = {}, ScriptClock clock = thread_processor_ms);
     ~ScriptHeap();
     ScriptHeap(const ScriptHeap&) = delete;
     ScriptHeap& operator=(const ScriptHeap&) = delete;
@@ -54,13 +70,36 @@ public:
     std::optional<ScriptError> put_global(std::string_view name, const std::string& file, int line);
     std::optional<ScriptError> push_global(std::string_view name, const std::string& file, int line);
 
-    // Takes the error value on the stack top (popping it) as a ScriptError.
+    // Takes the error value on the stack top (popping it) as a ScriptError. An error the heap's
+    // limits caused says which limit.
     ScriptError take_error(const std::string& file, int line);
 
+    const ScriptLimits& limits() const { return m_limits; }
+    size_t memory_in_use() const { return m_memory.in_use(); }
+
+    // The engine's question: has the running script used up its time? Once it has, the answer
+    // stays yes until control is back outside the engine, so that no catch block goes on.
+    bool overran();
+
 private:
+    // Marks the time spent inside the engine, from the outermost entry to its return.
+    class Entry;
+
+    // The engine's allocation functions, counting in m_memory; `heap` is the ScriptHeap.
+    static void* allocate(void* heap, duk_size_t size);
+    static void* reallocate(void* heap, void* block, duk_size_t size);
+    static void release(void* heap, void* block);
+
     // Leaves the compiled function on the stack, or the error value when it returns false.
     bool compile(std::string_view source, const std::string& file, int first_line, unsigned flags);
 
+    void* m_owner { nullptr };
+    ScriptLimits m_limits;
+    ScriptClock m_clock;
+    ScriptMemory m_memory { m_limits.memory_bytes };
+    int m_entries { 0 };
+    int64_t m_entered_ms { 0 };
+    bool m_overran { false };
     duk_context* m_context { nullptr };
 };
 

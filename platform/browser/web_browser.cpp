@@ -109,6 +109,7 @@ PageHost WebBrowser::page_host(const Url& url)
     };
     host.window_close = [this] { ui::call_handler(on_window_close); };
     host.fetch_limit = m_http_time_limit;
+    host.script_limits = m_script_limits;
     return host;
 }
 

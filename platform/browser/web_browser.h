@@ -15,6 +15,7 @@
 #include "platform/browser/html_document.h"
 #include "platform/browser/page_input.h"
 #include "platform/browser/page_view.h"
+#include "platform/browser/script_limits.h"
 #include "platform/browser/url.h"
 #include "platform/ui/control.h"
 
@@ -64,6 +65,11 @@ public:
     std::chrono::milliseconds http_time_limit() const { return m_http_time_limit; }
     void set_http_time_limit(std::chrono::milliseconds limit) { m_http_time_limit = limit; }
 
+    // How long a page's script may run without returning, and how much memory each page's scripts
+    // may hold; pages loaded from then on get them.
+    const ScriptLimits& script_limits() const { return m_script_limits; }
+    void set_script_limits(const ScriptLimits& limits) { m_script_limits = limits; }
+
     std::function<void(const std::u16string& url)> on_before_navigate2;
     std::function<void(const std::string& line)> on_console_message;
     std::function<void(const std::string& report)> on_script_error;
@@ -79,6 +85,7 @@ private:
     std::unique_ptr<PageView> m_view;
     PageInput m_input { [this] { return view(); } };
     std::chrono::milliseconds m_http_time_limit { k_default_fetch_limit };
+    ScriptLimits m_script_limits;
 };
 
 }

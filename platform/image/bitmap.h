@@ -5,6 +5,7 @@
 // copy fills and what the BMP and JPEG coders read and write. A plain value, used on one thread at
 // a time. A bitmap with no pixels (0 x 0, or 0 on one side) is empty.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -22,6 +23,8 @@ class Bitmap {
 public:
     // The largest side the readers accept and a bitmap may have.
     static constexpr int max_side = 32768;
+    // The largest picture file the readers take.
+    static constexpr size_t max_file_bytes = size_t(64) << 20;
     static constexpr int bytes_per_pixel = 3;
 
     Bitmap() = default;

@@ -180,7 +180,7 @@ void write_bmp(const std::filesystem::path& file, const Bitmap& bitmap)
 
 Bitmap read_bmp(const std::filesystem::path& file)
 {
-    return decode(base::read_file_bytes(file), "BMP file " + base::path_for_message(file));
+    return decode(base::read_file_bytes(file, Bitmap::max_file_bytes), "BMP file " + base::path_for_message(file));
 }
 
 }

@@ -84,7 +84,7 @@ Bitmap decode_jpeg(std::span<const uint8_t> bytes)
 
 Bitmap read_jpeg(const std::filesystem::path& file)
 {
-    return decode(base::read_file_bytes(file), "JPEG file " + base::path_for_message(file));
+    return decode(base::read_file_bytes(file, Bitmap::max_file_bytes), "JPEG file " + base::path_for_message(file));
 }
 
 }

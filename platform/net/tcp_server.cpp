@@ -57,6 +57,12 @@ int bound_port(int fd)
 TcpServer::TcpServer(loop::Loop& loop)
     : m_loop(loop)
 {
+    m_accept_pause.set_interval_ms(k_accept_pause_ms);
+    m_accept_pause.on_tick = [this] {
+        m_accept_pause.set_enabled(false);
+        if (m_listener)
+            m_listener->set_events(loop::Loop::readable);
+    };
 }
 
 TcpServer::~TcpServer()
@@ -77,6 +83,7 @@ void TcpServer::open(int port)
 
 void TcpServer::close()
 {
+    m_accept_pause.set_enabled(false);
     m_clients.clear();
     m_listener.reset();
     m_port = 0;
@@ -103,9 +110,20 @@ void TcpServer::accept_all()
             continue;
         }
         // A client that gave up while waiting in the backlog is no reason to stop.
-        if (errno != EINTR && errno != ECONNABORTED)
-            return;
+        if (errno == EINTR || errno == ECONNABORTED)
+            continue;
+        // Out of descriptors or memory: the waiting client keeps the listener readable, so
+        // watching on would wake the loop at once, again and again.
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            pause_accepting();
+        return;
     }
+}
+
+void TcpServer::pause_accepting()
+{
+    m_listener->set_events(0);
+    m_accept_pause.set_enabled(true);
 }
 
 bool TcpServer::add_client(int fd)

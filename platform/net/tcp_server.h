@@ -5,11 +5,16 @@
 // their going away are reported through the on_... members, only while the loop runs and never
 // from inside a call to the server. A notification may close or destroy the server. Loop thread
 // only.
+//
+// When the process has no descriptor left for a new connection, the server stops accepting for
+// k_accept_pause_ms instead of being woken again and again by the waiting client, then tries again:
+// clients wait in the backlog meanwhile and are taken once descriptors are free.
 
 #include "platform/loop/loop.h"
 #include "platform/net/liveness.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +31,8 @@ using ClientId = int;
 
 class TcpServer {
 public:
+    static constexpr int64_t k_accept_pause_ms = 100;
+
     explicit TcpServer(loop::Loop& loop = loop::Loop::current());
     ~TcpServer();
     TcpServer(const TcpServer&) = delete;
@@ -58,12 +65,15 @@ public:
 
 private:
     void accept_all();
+    // Stops watching the listener until the pause is over.
+    void pause_accepting();
     // Returns false when a notification destroyed or closed the server.
     bool add_client(int fd);
     void client_ended(ClientId client);
 
     loop::Loop& m_loop;
     std::unique_ptr<WatchedFd> m_listener;
+    loop::TimerCore m_accept_pause { m_loop };
     int m_port { 0 };
     ClientId m_last_client { 0 };
     std::map<ClientId, std::unique_ptr<Connection>> m_clients;

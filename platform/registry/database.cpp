@@ -48,7 +48,8 @@ int64_t Database::changes() const
 
 void Database::fail() const
 {
-    throw DatabaseFailure(sqlite3_errmsg(m_handle));
+    int code = sqlite3_extended_errcode(m_handle) & 0xFF;
+    throw DatabaseFailure(sqlite3_errmsg(m_handle), code == SQLITE_NOTADB || code == SQLITE_CORRUPT);
 }
 
 Statement::Statement(Database& database, const char* sql)

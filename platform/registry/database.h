@@ -18,7 +18,17 @@ namespace tuvi::registry {
 
 class DatabaseFailure : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // `unusable_file`: the file is damaged or is no registry at all, so no retry will help.
+    explicit DatabaseFailure(const std::string& reason, bool unusable_file = false)
+        : std::runtime_error(reason)
+        , m_unusable_file(unusable_file)
+    {
+    }
+
+    bool unusable_file() const { return m_unusable_file; }
+
+private:
+    bool m_unusable_file { false };
 };
 
 class Database {

@@ -38,8 +38,29 @@ void KeyStore::create_schema()
     version.step();
     if (version.integer(0) > k_schema_version)
         throw DatabaseFailure("the file was written by a newer version of this program");
+    check_tables();
     m_database.execute(k_schema);
     m_database.execute(base::format("PRAGMA user_version = %d", k_schema_version).c_str());
+}
+
+void KeyStore::check_tables()
+{
+    Statement tables(m_database, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                                 "ESCAPE '\\'");
+    while (tables.step()) {
+        std::string name = tables.text(0);
+        const char* columns = name == "keys" ? "SELECT id, parent, name FROM keys"
+            : name == "key_values"           ? "SELECT key, name, kind, text, number FROM key_values"
+                                             : nullptr;
+        try {
+            if (columns)
+                Statement probe(m_database, columns);
+        } catch (const DatabaseFailure&) {
+            columns = nullptr;
+        }
+        if (!columns)
+            throw DatabaseFailure("the file is another program's database, not a registry", true);
+    }
 }
 
 KeyId KeyStore::root(Hive hive)

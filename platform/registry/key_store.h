@@ -29,6 +29,8 @@ public:
     }
 
     // Creates the tables and the hive roots when they are missing; needs a write transaction.
+    // A file that holds other tables, or tables of these names with other columns, is another
+    // program's: that throws a DatabaseFailure for an unusable file.
     void create_schema();
 
     static KeyId root(Hive hive);
@@ -47,6 +49,8 @@ public:
     bool remove_value(KeyId key, std::string_view name);
 
 private:
+    void check_tables();
+
     Database& m_database;
 };
 

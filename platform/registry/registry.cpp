@@ -18,6 +18,15 @@ base::Error failure(const std::filesystem::path& file, std::string_view action, 
                                           + std::string(reason)));
 }
 
+base::Error failure(const std::filesystem::path& file, std::string_view action, const DatabaseFailure& reason)
+{
+    if (!reason.unusable_file())
+        return failure(file, action, reason.what());
+    return failure(file, action,
+        std::string(reason.what()) + ". The file is damaged or is not a registry: move it away (mv " + file.string()
+            + " " + file.string() + ".broken) and register the controls again (tuvi register LIB...)");
+}
+
 std::string value_action(const char* verb, const Key& key, std::string_view name)
 {
     return std::string(verb) + " value \"" + std::string(name) + "\" of " + full_key_name(key.hive(), key.path());
@@ -61,7 +70,7 @@ struct Registry::Impl {
             transaction.commit();
             return result;
         } catch (const DatabaseFailure& reason) {
-            throw failure(m_file, action, reason.what());
+            throw failure(m_file, action, reason);
         }
     }
 
@@ -107,7 +116,7 @@ Registry::Registry(const std::filesystem::path& file)
     try {
         m_impl = std::make_unique<Impl>(file);
     } catch (const DatabaseFailure& reason) {
-        throw failure(file, "cannot open", reason.what());
+        throw failure(file, "cannot open", reason);
     }
 }
 

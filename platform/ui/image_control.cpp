@@ -31,7 +31,7 @@ image::Bitmap decode_picture(const std::vector<uint8_t>& bytes)
 
 void Image::load_picture(const std::filesystem::path& file)
 {
-    std::vector<uint8_t> bytes = base::read_file_bytes(file);
+    std::vector<uint8_t> bytes = base::read_file_bytes(file, image::Bitmap::max_file_bytes);
     try {
         m_picture = decode_picture(bytes);
     } catch (const base::Error& error) {

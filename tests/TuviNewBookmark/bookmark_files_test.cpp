@@ -3,12 +3,16 @@
 #include "TuviNewBookmark/tbm_format.h"
 #include "platform/base/error.h"
 #include "tests/TuviNewBookmark/bookmark_test_support.h"
+#include "tests/support/error_of.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tuvi;
 using namespace tuvi::bookmark;
@@ -334,7 +338,7 @@ TEST_F(BookmarkFilesTest, SettingTheFolderMakesItsTempFolderWithEveryMissingLeve
 TEST_F(BookmarkFilesTest, TheFilesAreNamedFromTheFolderAndTheLecture)
 {
     EXPECT_EQ(bookmark_file_path("/bm", "lecture7"), "/bm/onlinebm_lecture7.tbm");
-    EXPECT_EQ(bookmark_file_path("", "x"), "/onlinebm_x.tbm");
+    EXPECT_THROW(bookmark_file_path("", "x"), base::Error) << "an empty folder is not the root";
     EXPECT_EQ(bookmark_file_path("/bm", ""), "/bm/onlinebm_.tbm");
     EXPECT_EQ(temp_picture_path("/bm", 12), "/bm/temp/onlineimage12.jpg");
     EXPECT_EQ(temp_text_path("/bm"), "/bm/temp/onlinebm.txt");
@@ -356,4 +360,58 @@ TEST_F(BookmarkFilesTest, AMediaIdThatWouldLeadOutOfTheFolderIsRefused)
         control->set_MediaID(accepted);
         EXPECT_EQ(control->MediaID(), accepted);
     }
+}
+
+TEST_F(BookmarkFilesTest, AnEmptyFolderIsNoBookmarkFolder)
+{
+    // The reproducer wrote /temp and /onlinebm_.tbm at the root of the file system.
+    std::string media_id = "empty-folder-" + std::to_string(getpid());
+    control->set_MediaID(media_id);
+    std::string picture = picture_file(folder, "a.jpg");
+    control->set_TBMDir("");
+    const std::function<void()> operations[] = {
+        [&] { control->SaveBookMark(); },
+        [&] { control->LoadBookMark(); },
+        [&] { control->BookMark(picture, 1000); },
+    };
+    for (const auto& operation : operations)
+        EXPECT_THAT(error_of(operation), HasSubstr("TBMDir is empty: set it to the folder"));
+    EXPECT_FALSE(std::filesystem::exists("/onlinebm_" + media_id + ".tbm"));
+    EXPECT_EQ(control->BMSlotCount(), 0);
+}
+
+TEST_F(BookmarkFilesTest, APictureThatIsNoFileOrTooLargeIsRefusedAtOnce)
+{
+    std::filesystem::path pipe = folder / "pipe.jpg";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    Bytes large = jpeg_of_size(700);
+    large.resize(image::Bitmap::max_file_bytes + 1, 'x');
+    std::filesystem::path too_large = folder / "large.jpg";
+    write_bytes(too_large, large);
+    const std::pair<std::string, std::string> refused[] = {
+        // The reproducer: a page's bookmark.BookMark("/dev/zero", 5) read on for ever.
+        { "/dev/zero", "it is a device, not a file" },
+        { pipe.string(), "it is a pipe or socket, not a file" },
+        { too_large.string(), "it is larger than 64 MB" },
+    };
+    for (const auto& [file, reason] : refused) {
+        std::string error = error_of([&] { control->BookMark(file, 5); });
+        EXPECT_THAT(error, HasSubstr(file));
+        EXPECT_THAT(error, HasSubstr(reason));
+    }
+    EXPECT_EQ(control->BMSlotCount(), 0);
+}
+
+TEST_F(BookmarkFilesTest, ASaveKeepsTheFilesPermissionsAndLeavesNoOtherFile)
+{
+    add_pictures(*control, 1);
+    control->SaveBookMark();
+    chmod(bookmark_file().c_str(), 0600);
+    add_pictures(*control, 2);
+    control->SaveBookMark();
+    struct stat status {};
+    stat(bookmark_file().c_str(), &status);
+    EXPECT_EQ(status.st_mode & 07777, mode_t(0600));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_THAT(entry.path().filename().string(), testing::Not(HasSubstr(".saving")));
 }

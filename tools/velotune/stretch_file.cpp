@@ -49,11 +49,11 @@ private:
     std::int64_t m_written { 0 };
 };
 
+}
+
 std::int64_t output_length(std::int64_t input_frames, double rate)
 {
     return std::llround(static_cast<double>(input_frames) / rate);
-}
-
 }
 
 std::size_t default_buffer_frames(int sample_rate)

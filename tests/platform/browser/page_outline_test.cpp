@@ -1,4 +1,5 @@
 #include "platform/base/text.h"
+#include "platform/browser/html_nesting.h"
 #include "platform/browser/page_charset.h"
 #include "platform/browser/page_outline.h"
 
@@ -67,4 +68,66 @@ TEST(PageCharset, ConvertsTheKoreanCodePageWhenDeclared)
     EXPECT_EQ(page_text_utf8(korean, "text/html; charset=KS_C_5601-1987"), "재생중");
     EXPECT_EQ(page_text_utf8("\xEF\xBB\xBF<p>재생중</p>", ""), "<p>재생중</p>");
     EXPECT_EQ(page_text_utf8("<meta charset='utf-8'>재생중", "text/html"), "<meta charset='utf-8'>재생중");
+}
+
+namespace {
+
+std::string repeated(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+}
+
+TEST(PageOutline, APageNestedDeeperThanTheCapIsCutWhereItGoesTooDeep)
+{
+    // The reproducer: 20,000 open divs and a script. Parsing it whole took the parser minutes.
+    PageOutline deep = outline_page("<html><body>\n" + repeated("<div>", 20'000) + "<script>reached();</script>");
+    EXPECT_TRUE(deep.items.empty());
+    EXPECT_EQ(deep.nesting_cut_line, 2);
+
+    PageOutline within = outline_page("<html><body>" + repeated("<div>", int(k_max_element_nesting) - 1)
+        + "<span id=\"deep\"></span><script>reached();</script>");
+    EXPECT_EQ(within.nesting_cut_line, 0);
+    ASSERT_EQ(within.items.size(), 1u);
+    EXPECT_EQ(std::get<ScriptBlock>(within.items[0]).text, "reached();");
+    ASSERT_EQ(within.elements.size(), 1u);
+    EXPECT_EQ(within.elements[0].id, "deep");
+}
+
+TEST(HtmlNesting, CountsWhatTheParserNests)
+{
+    struct Case {
+        std::string html;
+        bool cut;
+    };
+    const size_t cap = 50;
+    const Case cases[] = {
+        { repeated("<div>", 50), false },
+        { repeated("<div>", 51), true },
+        { repeated("<DIV class='a>b'>", 51), true },
+        // HTML ignores "/>" on its own elements, and an end tag of nothing open closes nothing.
+        { repeated("<div/>", 51), true },
+        { repeated("<div></span>", 51), true },
+        { repeated("<b><div></b>", 51), true },
+        // Closed, void, or closed by the next of their kind: no depth.
+        { repeated("<div></div>", 500), false },
+        { repeated("<p><li><td><br><img src=x>", 500), false },
+        // Tags inside comments and script text are text.
+        { "<!--" + repeated("<div>", 100) + "-->", false },
+        { "<script>" + repeated("<div>", 100) + "</SCRIPT >" + repeated("<div>", 10), false },
+        { "<textarea>" + repeated("<div>", 100), false },
+        // An end tag closes everything inside its element; formatting elements closed that way
+        // linger, since the parser opens them again, until their own end tag.
+        { repeated("<section>" + repeated("<span>", 40) + "</section>", 100), false },
+        { repeated("<div><i></div>", 51), true },
+        { repeated("<div><i></div></i>", 500), false },
+        { repeated("<i></i><b><u></u></b>", 500), false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nesting_cut(c.html, cap) != std::string_view::npos, c.cut) << c.html.substr(0, 60);
+    EXPECT_EQ(nesting_cut("<p>" + repeated("<div>", 51), cap), 3u + 50 * 5);
 }

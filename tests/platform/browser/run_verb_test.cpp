@@ -108,6 +108,31 @@ TEST(RunVerb, ExplainsItselfOnHelp)
         EXPECT_THAT(help.out, HasSubstr(part));
 }
 
+TEST(RunVerb, HostilePagesAreStoppedAndTheRunEndsOnTime)
+{
+    TempFolder folder;
+    struct Case {
+        std::string html;
+        std::string report;
+    };
+    std::string deep = "<html><body>";
+    for (int i = 0; i < 20'000; ++i)
+        deep += "<div>";
+    const Case cases[] = {
+        { "<script>\nwhile(true){}</script><script>console.log('next');</script>",
+            ":2: the script was stopped: it ran for more than 0.1 s without returning" },
+        { "<script>console.log('next');\nsetTimeout(function () {\nfor (;;) {} }, 0);</script>",
+            ":3: the script was stopped: it ran for more than 0.1 s" },
+        { deep + "<script>console.log('next');</script>", ":1: elements nest more than 2000 levels deep here" },
+    };
+    for (const Case& c : cases) {
+        std::filesystem::path page = folder.write("hostile.html", c.html);
+        RunResult run = run_tuvi(folder, "run " + page.string() + " --for 1 --script-timeout 0.1");
+        EXPECT_EQ(run.status, 3) << "the page reported an error";
+        EXPECT_THAT(run.err, HasSubstr(page.string() + c.report));
+    }
+}
+
 TEST(RunVerb, FailsClearlyWhenThePageCannotBeLoadedOrTheArgumentsAreWrong)
 {
     TempFolder folder;
@@ -122,6 +147,8 @@ TEST(RunVerb, FailsClearlyWhenThePageCannotBeLoadedOrTheArgumentsAreWrong)
         { "run a.html --for -1", "--for" },
         { "run a.html --for", "--for" },
         { "run --answer", "--answer" },
+        { "run a.html --script-timeout never", "--script-timeout" },
+        { "run a.html --script-timeout 0", "--script-timeout" },
     };
     for (const auto& [arguments, message] : mistakes) {
         RunResult wrong = run_tuvi(folder, arguments);

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -263,4 +264,39 @@ TEST_F(TcpServerTest, DestroyingTheServerClosesItsClients)
 
     server.reset();
     EXPECT_EQ(client.read(1), "");
+}
+
+TEST_F(TcpServerTest, AFullDescriptorTablePausesAcceptingInsteadOfSpinningThenAcceptsAgain)
+{
+    TcpServer server(m_loop);
+    ServerLog log;
+    log.attach(server);
+    server.open(0);
+    RawClient client(server.port());
+    ASSERT_TRUE(client.connected());
+
+    // No descriptor left: the limit goes down to the lowest free number, and the holes below it
+    // are filled.
+    rlimit saved {};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    int lowest_free = ::dup(0);
+    ::close(lowest_free);
+    rlimit full { rlim_t(lowest_free), saved.rlim_max };
+    setrlimit(RLIMIT_NOFILE, &full);
+    std::vector<int> fillers;
+    for (int fd; (fd = ::dup(0)) >= 0;)
+        fillers.push_back(fd);
+
+    EXPECT_TRUE(m_loop.run_once(0)) << "the waiting client wakes the server once";
+    EXPECT_FALSE(m_loop.run_once(0)) << "and no more while accepting pauses";
+    EXPECT_FALSE(m_loop.run_once(0));
+    EXPECT_TRUE(log.connected.empty());
+
+    setrlimit(RLIMIT_NOFILE, &saved);
+    for (int fd : fillers)
+        ::close(fd);
+    m_clock.advance(TcpServer::k_accept_pause_ms);
+    EXPECT_TRUE(run_until([&] { return !log.connected.empty(); }));
+    client.write("after");
+    EXPECT_TRUE(run_until([&] { return log.received[log.connected[0]] == "after"; }));
 }

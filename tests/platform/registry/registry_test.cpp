@@ -5,6 +5,7 @@
 #include "tests/support/error_of.h"
 
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -242,6 +243,40 @@ TEST_F(RegistryTest, AFolderInPlaceOfTheFileIsAnError)
 {
     std::filesystem::create_directories(m_file);
     EXPECT_THAT(error_of([&] { Registry registry(m_file); }), HasSubstr("registry " + m_file.string() + ": cannot open"));
+}
+
+TEST_F(RegistryTest, ADamagedOrForeignFileIsNamedWithTheWayToRecover)
+{
+    std::filesystem::create_directories(m_file.parent_path());
+    // Each setup leaves something at the registry's path that is no registry.
+    const std::function<void()> setups[] = {
+        [&] { std::ofstream(m_file, std::ios::binary) << std::string(4096, '\x5A'); },
+        [&] {
+            std::ofstream(m_file, std::ios::binary) << "SQLite format 3" << '\0' << std::string(4080, '\xFF');
+        },
+        [&] {
+            sqlite3* database = nullptr;
+            sqlite3_open(m_file.c_str(), &database);
+            sqlite3_exec(database, "CREATE TABLE songs (title TEXT)", nullptr, nullptr, nullptr);
+            sqlite3_close(database);
+        },
+        [&] {
+            sqlite3* database = nullptr;
+            sqlite3_open(m_file.c_str(), &database);
+            sqlite3_exec(database, "CREATE TABLE keys (title TEXT)", nullptr, nullptr, nullptr);
+            sqlite3_close(database);
+        },
+    };
+    for (const auto& setup : setups) {
+        std::filesystem::remove(m_file);
+        setup();
+        std::string error = error_of([&] { Registry registry(m_file); });
+        EXPECT_THAT(error, HasSubstr("registry " + m_file.string() + ": cannot open: "));
+        EXPECT_THAT(error, HasSubstr("move it away (mv " + m_file.string() + " " + m_file.string() + ".broken)"));
+        EXPECT_THAT(error, HasSubstr("register the controls again (tuvi register LIB...)"));
+    }
+    std::filesystem::remove(m_file);
+    Registry(m_file).create_key(Hive::current_user, "Software").set_dword("v", 1);
 }
 
 TEST_F(RegistryTest, AFileFromANewerVersionIsNotTouched)
