@@ -95,7 +95,7 @@ const PropertyMap& TTuviPlayerEventSenderImpl::property_map() const
 const ClassInfo& TTuviPlayerEventSenderImpl::class_info() const
 {
     static const ClassInfo info { u"TuviPlayerEventSender", CLSID_TuviPlayerEventSender, &members().info(),
-        &event_interface(), {} };
+        &event_interface() };
     return info;
 }
 

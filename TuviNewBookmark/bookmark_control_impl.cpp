@@ -124,7 +124,7 @@ const PropertyMap& TTuviBookmarkControlImpl::property_map() const
 const ClassInfo& TTuviBookmarkControlImpl::class_info() const
 {
     static const ClassInfo info { u"TuviBookmarkControl", CLSID_TuviBookmarkControl, &members().info(),
-        &event_interface(), {} };
+        &event_interface() };
     return info;
 }
 

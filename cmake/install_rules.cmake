@@ -2,7 +2,7 @@
 # the controls load in lib/tuvi/ (found through the RPATH set in the top CMakeLists.txt, so the
 # tree can move), the pages and documents in share/, the man pages in share/man/man1/.
 
-set(TUVI_INSTALL_PROGRAMS tuvi velotune ratewriter)
+set(TUVI_INSTALL_PROGRAMS tuvi velotune ratewriter framewriter)
 # The control libraries a page can load; tests/host checks that docs/page-api.md describes each.
 set(TUVI_CONTROL_LIBRARIES "")
 foreach(target TuviPlayerControl TuviBookmark TuviPlayerEventSenderProj TuviMediaPlayer)
@@ -12,7 +12,7 @@ foreach(target TuviPlayerControl TuviBookmark TuviPlayerEventSenderProj TuviMedi
 endforeach()
 set(TUVI_INSTALL_LIBRARIES
   tuvi_base tuvi_loop tuvi_net tuvi_kernel tuvi_registry tuvi_com tuvi_image tuvi_ui tuvi_browser tuvi_common
-  ${TUVI_CONTROL_LIBRARIES})
+  tuvi_media Velotune ${TUVI_CONTROL_LIBRARIES})
 
 set(TUVI_INSTALLED_TARGETS "")
 foreach(target ${TUVI_INSTALL_PROGRAMS})

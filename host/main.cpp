@@ -20,8 +20,9 @@ struct Verb {
 };
 
 const Verb k_verbs[] = {
-    { "register", "register the control classes of each library (prints each class)", setup_register_verb },
-    { "unregister", "remove the registration of each library's classes", setup_unregister_verb },
+    { "register", "register the classes of each control or filter library (prints each class)", setup_register_verb },
+    { "unregister", "remove the registration of each control or filter library's classes", setup_unregister_verb },
+    { "about", "show the version information each library carries", setup_about_verb },
     { "run", "run a page without a window", setup_run_verb },
     { "describe", "print the class ids, members and events of a library or a registered class", setup_describe_verb },
 };

@@ -19,8 +19,9 @@ namespace {
 
 constexpr const char* k_footer = R"(
 PAGE is a file path or a file:// or http:// URL; a ?query stays the page's own.
-console.log lines go to standard output; script errors and load problems ("PAGE:LINE: message")
-and the end of a run by --for go to standard error.
+console.log lines go to standard output (those of pages the page's controls load themselves as
+"NAME: line"); script errors and load problems ("PAGE:LINE: message") and the end of a run by
+--for go to standard error.
 
 Exit status: 0 the page closed its window or --for ended the run; 1 the page cannot be loaded;
 2 wrong arguments; 3 the page reported an error: an uncaught script error, or a control that

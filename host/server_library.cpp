@@ -5,6 +5,7 @@
 #include "platform/base/text.h"
 #include "platform/com/error_info.h"
 #include "platform/com/server.h"
+#include "platform/media/filter_server.h"
 
 #include <CLI/CLI.hpp>
 
@@ -54,6 +55,21 @@ const std::vector<com::ClassRegistration>& ServerLibrary::classes() const
     return *classes;
 }
 
+std::vector<std::pair<std::string, com::Guid>> ServerLibrary::named_classes() const
+{
+    std::vector<std::pair<std::string, com::Guid>> named;
+    if (auto filters = reinterpret_cast<media::GetFilterTemplatesFunction>(entry_point(media::k_filter_templates_export))) {
+        const std::vector<media::FactoryTemplate>* templates = nullptr;
+        filters(&templates);
+        for (const media::FactoryTemplate& entry : *templates)
+            named.emplace_back(base::utf16_to_utf8(entry.m_Name), entry.m_ClsID);
+        return named;
+    }
+    for (const com::ClassRegistration& entry : classes())
+        named.emplace_back(entry.prog_id, entry.clsid);
+    return named;
+}
+
 int call_server_exports(std::span<const std::string> libraries, const char* export_name, const char* done_word,
     std::ostream& out, std::ostream& err)
 {
@@ -63,9 +79,9 @@ int call_server_exports(std::span<const std::string> libraries, const char* expo
             ServerLibrary library(name);
             if (std::optional<std::string> failure = library.call(export_name))
                 throw base::Error(*failure);
-            for (const com::ClassRegistration& entry : library.classes())
-                out << done_word << " " << entry.prog_id << " " << entry.clsid.to_string() << " in "
-                    << library.path().string() << "\n";
+            for (const auto& [class_name, clsid] : library.named_classes())
+                out << done_word << " " << class_name << " " << clsid.to_string() << " in " << library.path().string()
+                    << "\n";
         } catch (const base::Error& error) {
             err << "tuvi: " << error.what() << "\n";
             status = k_exit_failed;
@@ -77,7 +93,7 @@ int call_server_exports(std::span<const std::string> libraries, const char* expo
 VerbAction setup_server_export_verb(CLI::App& command, const char* export_name, const char* done_word)
 {
     auto libraries = std::make_shared<std::vector<std::string>>();
-    command.add_option("LIB", *libraries, "a control library (.so), e.g. build/lib/TuviBookmark.so")->required();
+    command.add_option("LIB", *libraries, "a control or filter library, e.g. build/lib/TuviBookmark.so or build/lib/Velotune.ax")->required();
     command.footer(std::string("Prints \"") + done_word
         + " PROGID {CLSID} in LIB\" for each class of each library.\nExit status 1 when a library fails.");
     return [libraries, export_name, done_word] {

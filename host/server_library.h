@@ -32,6 +32,11 @@ public:
     // The classes the library serves; throws tuvi::base::Error when it is no control library.
     const std::vector<com::ClassRegistration>& classes() const;
 
+    // What a user knows each class by (a control's ProgID, a filter's name) and its class
+    // identifier, for a control library or a filter library; throws tuvi::base::Error when it is
+    // neither.
+    std::vector<std::pair<std::string, com::Guid>> named_classes() const;
+
     // The export of that name, or null.
     void* entry_point(const char* export_name) const;
 
@@ -41,8 +46,9 @@ private:
 };
 
 // Calls the export of every library named on the command line, printing
-// "<done_word> PROGID {CLSID} in /abs/path" to `out` for each class of each success and the message
-// to `err` for each failure. Returns the exit status: failed when any library failed.
+// "<done_word> NAME {CLSID} in /abs/path" to `out` for each class of each success (NAME: a
+// control's ProgID, a filter's name) and the message to `err` for each failure. Returns the exit
+// status: failed when any library failed.
 int call_server_exports(std::span<const std::string> libraries, const char* export_name, const char* done_word,
     std::ostream& out, std::ostream& err);
 

@@ -27,6 +27,8 @@ using VerbSetup = VerbAction (*)(CLI::App& command);
 VerbAction setup_register_verb(CLI::App& command);
 // unregister LIB...: calls each control library's DllUnregisterServer.
 VerbAction setup_unregister_verb(CLI::App& command);
+// about LIB...: prints the version information each library carries (about_verb.cpp).
+VerbAction setup_about_verb(CLI::App& command);
 // run PAGE: runs a page without a window (run_verb.cpp).
 VerbAction setup_run_verb(CLI::App& command);
 // describe LIB|PROGID...: prints the classes, members and events a library or class offers.

@@ -59,7 +59,7 @@ struct ClassInfo {
     Guid clsid;
     const InterfaceInfo* dispatch { nullptr };
     const InterfaceInfo* events { nullptr }; // null when the class raises none
-    std::vector<EnumInfo> enums;
+    std::vector<EnumInfo> enums {};
 };
 
 inline constexpr Guid IID_IProvideClassInfo = guid("{B196B283-BAB4-101A-B69C-00AA00341D07}");

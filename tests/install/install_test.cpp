@@ -71,7 +71,8 @@ Outcome* Installed::s_install = nullptr;
 TEST_F(Installed, PutsTheProgramsLibrariesPagesAndManPagesUnderThePrefix)
 {
     ASSERT_EQ(s_install->status, 0) << s_install->err;
-    for (const fs::path& file : { prefix() / "bin/tuvi", prefix() / "bin/velotune", libraries() / "TuviPlayerControl.so",
+    for (const fs::path& file : { prefix() / "bin/tuvi", prefix() / "bin/velotune", prefix() / "bin/framewriter",
+             libraries() / "TuviPlayerControl.so", libraries() / "TuviMediaPlayer.so",
              libraries() / "TuviBookmark.so", libraries() / "TuviPlayerEventSenderProj.so", libraries() / "libtuvi_base.so",
              prefix() / "share/tuvi/pages/player.html", prefix() / "share/man/man1/tuvi.1",
              prefix() / "share/man/man1/velotune.1", prefix() / "share/doc/tuvi/page-api.md" })

@@ -9,8 +9,8 @@
 namespace tuvi::velotune {
 
 const char* const k_usage =
-    "usage: velotune -r R [-b N] IN OUT\n"
-    "       velotune --rate=R [--buffer-frames=N] IN OUT\n"
+    "usage: velotune -r R [-b N] [--graph] IN OUT\n"
+    "       velotune --rate=R [--buffer-frames=N] [--graph] IN OUT\n"
     "\n"
     "Plays IN R times as fast without changing its pitch and writes the result to OUT, the way the\n"
     "speed filter would play it, to the end: OUT holds round(frames of IN / R) frames.\n"
@@ -18,6 +18,11 @@ const char* const k_usage =
     "  -r, --rate R           0.5 (half speed) to 8.0 (eight times as fast); 1.0 copies the samples\n"
     "  -b, --buffer-frames N  sample frames per buffer fed to the filter's routine (default: a tenth\n"
     "                         of a second at the file's sample rate, at most 1048576)\n"
+    "      --graph            play through the media pipeline instead: a graph renders IN's WAV\n"
+    "                         source, inserting the registered speed filter (Velotune.ax), which\n"
+    "                         reads R from the rate block, into the WAV renderer; the same bytes\n"
+    "                         as without it. R then goes in steps of 0.1; IN and OUT are 8- or\n"
+    "                         16-bit PCM WAV files\n"
     "  -h, --help             this text\n"
     "      --version          the program's version\n"
     "\n"
@@ -35,13 +40,14 @@ constexpr double k_max_rate = 8.0;
 
 const std::string k_see_help = "; see velotune --help";
 
-enum OptionCode : int { k_version = 256 };
+enum OptionCode : int { k_version = 256, k_graph };
 
 constexpr option k_options[] = {
     { "rate", required_argument, nullptr, 'r' },
     { "buffer-frames", required_argument, nullptr, 'b' },
     { "help", no_argument, nullptr, 'h' },
     { "version", no_argument, nullptr, k_version },
+    { "graph", no_argument, nullptr, k_graph },
     { nullptr, 0, nullptr, 0 },
 };
 
@@ -104,6 +110,9 @@ Options parse_command_line(const std::vector<std::string>& arguments)
         case k_version:
             options.version = true;
             return options;
+        case k_graph:
+            options.graph = true;
+            break;
         case ':':
             throw base::Error(written_option(argv, optind - 1) + " needs a value" + k_see_help);
         default:

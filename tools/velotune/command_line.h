@@ -22,6 +22,8 @@ struct Options {
     double rate { 1.0 };
     // Sample frames per buffer handed to the routine; unset means a tenth of a second.
     std::optional<std::size_t> buffer_frames;
+    // Play through the media pipeline instead of calling the routine directly.
+    bool graph { false };
     // File paths; "-" is standard input or output.
     std::string input;
     std::string output;

@@ -3,6 +3,7 @@
 
 #include "platform/base/error.h"
 #include "tools/velotune/command_line.h"
+#include "tools/velotune/graph_stretch.h"
 #include "tools/velotune/stretch_file.h"
 
 #include <iostream>
@@ -34,7 +35,10 @@ int main(int argc, char** argv)
             std::cout << "velotune " TUVI_VERSION "\n";
             return 0;
         }
-        tuvi::velotune::stretch_file(options, std::cerr, isatty(STDERR_FILENO) == 1);
+        if (options.graph)
+            tuvi::velotune::stretch_through_graph(options, std::cerr);
+        else
+            tuvi::velotune::stretch_file(options, std::cerr, isatty(STDERR_FILENO) == 1);
         return 0;
     } catch (const tuvi::base::Error& error) {
         return fail(error.message());

@@ -1,5 +1,6 @@
 #include "tools/velotune/stretch_file.h"
 
+#include "speedfilter/rate_words.h"
 #include "speedfilter/time_scale_state.h"
 #include "tools/velotune/progress_bar.h"
 #include "tools/velotune/sound_reader.h"
@@ -49,11 +50,11 @@ private:
     std::int64_t m_written { 0 };
 };
 
+}
+
 std::int64_t output_length(std::int64_t input_frames, double rate)
 {
     return std::llround(static_cast<double>(input_frames) / rate);
-}
-
 }
 
 std::size_t default_buffer_frames(int sample_rate)
@@ -66,7 +67,8 @@ void stretch_file(const Options& options, std::ostream& progress, bool terminal)
 {
     SoundReader reader(options.input);
     TimeScaleState time_scale;
-    time_scale.SetRate(options.rate);
+    // The rate as the filter would play it from the rate block, so that --graph writes the same.
+    time_scale.SetRate(speedfilter::block_rate(options.rate));
     const int channels = reader.channels();
     const int bits = reader.bits_per_sample();
 

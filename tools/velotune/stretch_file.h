@@ -13,6 +13,7 @@
 #include "tools/velotune/command_line.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 
 namespace tuvi::velotune {
@@ -29,5 +30,8 @@ void stretch_file(const Options& options, std::ostream& progress, bool terminal)
 
 // Frames per buffer for a file at `sample_rate` when the command line names none.
 std::size_t default_buffer_frames(int sample_rate);
+
+// The frames the output of `input_frames` holds at `rate`: round(input_frames / rate).
+std::int64_t output_length(std::int64_t input_frames, double rate);
 
 }

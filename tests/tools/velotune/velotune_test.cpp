@@ -229,8 +229,8 @@ TEST(Velotune, ExplainsItself)
 {
     const Outcome help = run_velotune({ "--help" });
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: velotune -r R [-b N] IN OUT\n", 0), 0u);
-    for (const char* part : { "--rate R", "--buffer-frames N", "--version", "'-'", "extension" })
+    EXPECT_EQ(help.out.rfind("usage: velotune -r R [-b N] [--graph] IN OUT\n", 0), 0u);
+    for (const char* part : { "--rate R", "--buffer-frames N", "--version", "'-'", "extension", "--graph" })
         EXPECT_THAT(help.out, HasSubstr(part));
     EXPECT_EQ(help.err, "");
 

@@ -1,0 +1,75 @@
+#include "speedfilter/rate_block.h"
+
+#include "platform/base/error.h"
+#include "platform/kernel/named_mapping.h"
+
+#include <cstdlib>
+#include <limits>
+
+namespace tuvi::speedfilter {
+
+namespace {
+
+constexpr const char* k_name_variable = "TUVI_RATE_BLOCK";
+
+std::unique_ptr<kernel::NamedMapping> checked(std::unique_ptr<kernel::NamedMapping> mapping)
+{
+    if (mapping && mapping->size() < k_rate_block_size)
+        throw base::Error("the rate block " + RateBlock::name() + " holds " + std::to_string(mapping->size())
+            + " bytes instead of 18; close the program that made it");
+    return mapping;
+}
+
+}
+
+std::string RateBlock::name()
+{
+    const char* chosen = std::getenv(k_name_variable);
+    return chosen && *chosen ? chosen : k_rate_block_name;
+}
+
+std::unique_ptr<RateBlock> RateBlock::open_or_create()
+{
+    auto mapping = checked(kernel::NamedMapping::create_or_open(name(), k_rate_block_size));
+    std::unique_ptr<RateBlock> block(new RateBlock(std::move(mapping)));
+    if (!block->m_existed)
+        block->seed();
+    return block;
+}
+
+std::unique_ptr<RateBlock> RateBlock::open_existing()
+{
+    auto mapping = checked(kernel::NamedMapping::open_existing(name()));
+    if (!mapping)
+        return nullptr;
+    return std::unique_ptr<RateBlock>(new RateBlock(std::move(mapping)));
+}
+
+RateBlock::RateBlock(std::unique_ptr<kernel::NamedMapping> mapping)
+    : m_mapping(std::move(mapping))
+    , m_existed(m_mapping->existed())
+{
+}
+
+RateBlock::~RateBlock() = default;
+
+std::span<std::uint8_t, k_rate_block_size> RateBlock::view() const
+{
+    return std::span<std::uint8_t, k_rate_block_size>(m_mapping->data(), k_rate_block_size);
+}
+
+int RateBlock::difference() const { return rate_difference(view()); }
+
+RateWords RateBlock::words() const { return read_words(view()); }
+
+void RateBlock::seed() { write_words(view(), seeded_words()); }
+
+void RateBlock::set_tenths(int tenths)
+{
+    if (read_word(view(), k_base_word) > std::numeric_limits<std::int16_t>::max() - tenths)
+        seed();
+    const int base = read_word(view(), k_base_word);
+    write_word(view(), k_rate_word, static_cast<std::int16_t>(base + tenths));
+}
+
+}

@@ -1,0 +1,94 @@
+#include "speedfilter/rate_words.h"
+
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace tuvi::speedfilter {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the block's words are little-endian");
+
+// The generator gives up to RAND_MAX; the block's filler words hold 0..32767.
+constexpr int k_word_mask = 0x7FFF;
+
+std::int16_t drawn() { return static_cast<std::int16_t>(std::rand() & k_word_mask); }
+
+// A word of the view seen by the other process while it writes: one 16-bit access.
+std::atomic_ref<std::int16_t> word_at(std::span<std::uint8_t, k_rate_block_size> view, std::size_t index)
+{
+    return std::atomic_ref<std::int16_t>(*reinterpret_cast<std::int16_t*>(view.data() + 2 * index));
+}
+
+}
+
+RateWords seeded_words()
+{
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    RateWords words {};
+    words[0] = drawn();
+    words[1] = drawn();
+    do
+        words[k_base_word] = drawn();
+    while (words[k_base_word] > k_max_seeded_base);
+    words[3] = drawn();
+    words[4] = drawn();
+    words[k_rate_word] = static_cast<std::int16_t>(words[k_base_word] + k_unit_tenths);
+    words[6] = drawn();
+    words[7] = drawn();
+    words[8] = drawn();
+    return words;
+}
+
+std::int16_t read_word(std::span<std::uint8_t, k_rate_block_size> view, std::size_t index)
+{
+    return word_at(view, index).load(std::memory_order_relaxed);
+}
+
+void write_word(std::span<std::uint8_t, k_rate_block_size> view, std::size_t index, std::int16_t value)
+{
+    word_at(view, index).store(value, std::memory_order_relaxed);
+}
+
+void write_words(std::span<std::uint8_t, k_rate_block_size> view, const RateWords& words)
+{
+    std::memcpy(view.data(), words.data(), k_rate_block_size);
+}
+
+RateWords read_words(std::span<std::uint8_t, k_rate_block_size> view)
+{
+    RateWords words {};
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] = read_word(view, i);
+    return words;
+}
+
+int rate_difference(std::span<std::uint8_t, k_rate_block_size> view)
+{
+    const int base = read_word(view, k_base_word);
+    const int rate = read_word(view, k_rate_word);
+    return rate - base;
+}
+
+double block_rate(double rate)
+{
+    const std::optional<int> tenths = rate_tenths(rate);
+    return tenths ? *tenths * 0.1 : rate;
+}
+
+std::optional<int> rate_tenths(double rate)
+{
+    const double scaled = rate * 10.0;
+    if (!std::isfinite(scaled))
+        return std::nullopt;
+    const long tenths = std::lround(scaled);
+    if (std::fabs(scaled - static_cast<double>(tenths)) > 1e-9 || tenths < k_min_tenths || tenths > k_max_tenths)
+        return std::nullopt;
+    return static_cast<int>(tenths);
+}
+
+}

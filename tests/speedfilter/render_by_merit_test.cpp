@@ -1,0 +1,106 @@
+#include "platform/media/filter_mapper.h"
+#include "tests/speedfilter/filter_chain.h"
+#include "tests/support/own_rate_block.h"
+#include "tests/support/velotune_library.h"
+
+#include <gtest/gtest.h>
+
+using namespace tuvi::speedfilter;
+using namespace tuvi::speedfilter::test;
+using namespace tuvi::media;
+using tuvi::test::class_value;
+namespace com = tuvi::com;
+
+namespace {
+
+class RenderByMeritTest : public tuvi::test::FilterTest {
+protected:
+
+    // The names of the filters from the source's output pin on, in stream order.
+    static std::vector<std::u16string> chain_from(IPin* output)
+    {
+        std::vector<std::u16string> names;
+        ComPtr<IPin> pin(output);
+        while (pin) {
+            IPin* next = nullptr;
+            if (com::FAILED(pin->ConnectedTo(&next)))
+                break;
+            PIN_INFO info;
+            next->QueryPinInfo(&info);
+            next->Release();
+            FILTER_INFO filter;
+            info.pFilter->QueryFilterInfo(&filter);
+            names.push_back(filter.achName);
+            std::vector<ComPtr<IPin>> pins;
+            info.pFilter->EnumPins(pins);
+            pin.reset();
+            for (const ComPtr<IPin>& candidate : pins) {
+                PIN_DIRECTION direction;
+                candidate->QueryDirection(&direction);
+                if (direction == PINDIR_OUTPUT)
+                    pin = candidate;
+            }
+        }
+        return names;
+    }
+
+    const MediaType stereo16 = pcm_media_type(2, 44100, 16);
+};
+
+}
+
+TEST_F(RenderByMeritTest, RegistrationWritesTheClassAndTheMapperEntries)
+{
+    const std::string key = "CLSID\\" + CLSID_Velotune.to_string();
+    {
+        tuvi::test::RegisteredVelotune registered(VELOTUNE_LIBRARY);
+        EXPECT_EQ(class_value(key), "Velotune");
+        EXPECT_EQ(class_value(key + "\\InprocServer32"), std::filesystem::path(VELOTUNE_LIBRARY).lexically_normal().string());
+        EXPECT_EQ(class_value(key + "\\InprocServer32", "ThreadingModel"), "Both");
+        const auto entry = FilterMapper::user().find(CLSID_Velotune);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->strName, u"Velotune");
+        EXPECT_EQ(entry->dwMerit, 0x00800001u);
+        ASSERT_EQ(entry->lpPin.size(), 2u);
+        EXPECT_EQ(entry->lpPin[0].strName, u"Input");
+        EXPECT_FALSE(entry->lpPin[0].bOutput);
+        EXPECT_EQ(entry->lpPin[0].strConnectsToPin, u"Output");
+        EXPECT_EQ(entry->lpPin[1].strName, u"Output");
+        EXPECT_TRUE(entry->lpPin[1].bOutput);
+        EXPECT_EQ(entry->lpPin[1].strConnectsToPin, u"Input");
+        for (const PinSetup& pin : entry->lpPin) {
+            EXPECT_FALSE(pin.bRendered || pin.bZero || pin.bMany);
+            EXPECT_EQ(pin.clsConnectsToFilter, CLSID_NULL);
+            ASSERT_EQ(pin.lpMediaType.size(), 1u);
+            EXPECT_EQ(pin.lpMediaType[0].clsMajorType, MEDIATYPE_Audio);
+            EXPECT_EQ(pin.lpMediaType[0].clsMinorType, MEDIASUBTYPE_PCM);
+        }
+    }
+    EXPECT_FALSE(class_value(key));
+    EXPECT_FALSE(FilterMapper::user().find(CLSID_Velotune));
+}
+
+TEST_F(RenderByMeritTest, APcmStreamMeetsVelotuneBeforeTheRenderer)
+{
+    tuvi::test::RegisteredVelotune registered(VELOTUNE_LIBRARY);
+    auto graph = com::make<FilterGraph>();
+    auto source = tuvi::test::make_filter<tuvi::test::PushSource>(stereo16);
+    graph->AddFilter(source.get(), u"Source");
+    ASSERT_EQ(graph->Render(source->pin()), S_OK);
+    // The second Velotune offered Velotune's output refused it and was taken out again.
+    EXPECT_EQ(chain_from(source->pin()), (std::vector<std::u16string> { u"Velotune", u"WAV Renderer" }));
+    std::vector<ComPtr<IBaseFilter>> filters;
+    graph->EnumFilters(filters);
+    EXPECT_EQ(filters.size(), 3u);
+}
+
+TEST_F(RenderByMeritTest, UnregisteredTheSourceGoesStraightToTheRenderer)
+{
+    tuvi::test::RegisteredVelotune registered(VELOTUNE_LIBRARY);
+    registered.unregister();
+    auto graph = com::make<FilterGraph>();
+    auto source = tuvi::test::make_filter<tuvi::test::PushSource>(stereo16);
+    graph->AddFilter(source.get(), u"Source");
+    ASSERT_EQ(graph->Render(source->pin()), S_OK);
+    EXPECT_EQ(chain_from(source->pin()), (std::vector<std::u16string> { u"WAV Renderer" }));
+}

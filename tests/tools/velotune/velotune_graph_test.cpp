@@ -1,0 +1,103 @@
+#include "tests/support/own_rate_block.h"
+#include "tests/support/run_program.h"
+#include "tests/support/velotune_library.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sndfile.h>
+
+using tuvi::test::file_text;
+using tuvi::test::run_program;
+using tuvi::test::TempFolder;
+
+namespace {
+
+class VelotuneGraphTest : public tuvi::test::FilterTest {
+protected:
+
+    // A two-partial tone of `frames` frames in the given libsndfile format.
+    void write_tone(const std::string& name, int format, int channels, std::size_t frames)
+    {
+        SF_INFO info {};
+        info.format = format;
+        info.channels = channels;
+        info.samplerate = 22050;
+        SNDFILE* file = sf_open((folder / name).c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+        std::vector<short> samples(frames * static_cast<std::size_t>(channels));
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const double t = static_cast<double>(i / channels) / info.samplerate;
+            samples[i] = static_cast<short>(11000 * std::sin(2 * M_PI * 330 * t) + 4000 * std::sin(2 * M_PI * (900 + 150 * (i % channels)) * t));
+        }
+        sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+        sf_close(file);
+    }
+
+    tuvi::test::ProgramRun velotune(const std::vector<std::string>& arguments)
+    {
+        return run_program(VELOTUNE_PROGRAM, arguments);
+    }
+
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+
+    TempFolder folder;
+};
+
+}
+
+TEST_F(VelotuneGraphTest, TheGraphWritesTheSameBytesAsTheDirectMode)
+{
+    tuvi::test::RegisteredVelotune registered(VELOTUNE_LIBRARY);
+    write_tone("stereo16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 70000);
+    write_tone("mono8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 50000);
+    for (const std::string input : { "stereo16.wav", "mono8.wav" }) {
+        // 1.2 is a rate whose double (1.2) differs from the one the filter reads (12 x 0.1).
+        for (const std::string rate : { "0.5", "1.0", "1.2", "1.5", "2.0" }) {
+            const auto direct = velotune({ "--rate", rate, path(input), path("direct.wav") });
+            ASSERT_EQ(direct.status, 0) << direct.err;
+            const auto graph = velotune({ "--rate", rate, "--graph", path(input), path("graph.wav") });
+            ASSERT_EQ(graph.status, 0) << graph.err;
+            EXPECT_EQ(graph.err, "") << input << " at " << rate;
+            const std::string bytes = file_text(folder / "graph.wav");
+            EXPECT_EQ(bytes, file_text(folder / "direct.wav")) << input << " at " << rate;
+            if (rate != "1.0") {
+                EXPECT_NE(bytes, file_text(folder / input)) << input << " at " << rate;
+            }
+        }
+    }
+}
+
+TEST_F(VelotuneGraphTest, UnregisteredTheGraphCopiesAndSaysSo)
+{
+    write_tone("in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 30000);
+    const auto run = velotune({ "--rate", "1.5", "--graph", path("in.wav"), path("out.wav") });
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("the speed filter is not registered"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("straight to the renderer"), std::string::npos) << run.err;
+    EXPECT_EQ(file_text(folder / "out.wav"), file_text(folder / "in.wav"));
+}
+
+TEST_F(VelotuneGraphTest, RefusesWhatTheGraphCannotPlay)
+{
+    tuvi::test::RegisteredVelotune registered(VELOTUNE_LIBRARY);
+    write_tone("in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, 3000);
+    write_tone("stereo.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 3000);
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        { { "--rate", "1.25", "--graph", path("in.wav"), path("out.wav") }, "in steps of 0.1, not 1.25" },
+        { { "--rate", "1.5", "--graph", path("in.wav"), path("out.wav") }, "has 3 channels" },
+        { { "--rate", "1.5", "--graph", path("missing.wav"), path("out.wav") }, "cannot read" },
+        { { "--rate", "1.5", "--graph", path("stereo.wav"), path("none/out.wav") }, "cannot write next to" },
+    };
+    for (const Case& c : cases) {
+        const auto run = velotune(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.says;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(folder / "out.wav"));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2) << "nothing left behind";
+}
