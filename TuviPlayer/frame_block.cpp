@@ -1,6 +1,6 @@
 #include "TuviPlayer/frame_block.h"
 
-#include "TuviPlayer/frame_block_layout.h"
+#include "common/frame_block_layout.h"
 
 #include "platform/base/error.h"
 #include "platform/kernel/named_mapping.h"
@@ -12,7 +12,7 @@
 
 namespace tuvi::player {
 
-using namespace frame_layout;
+using namespace common::frame_layout;
 
 namespace {
 

@@ -74,6 +74,12 @@ int rate_difference(std::span<std::uint8_t, k_rate_block_size> view)
     return rate - base;
 }
 
+double block_rate(double rate)
+{
+    const std::optional<int> tenths = rate_tenths(rate);
+    return tenths ? *tenths * 0.1 : rate;
+}
+
 std::optional<int> rate_tenths(double rate)
 {
     const double scaled = rate * 10.0;

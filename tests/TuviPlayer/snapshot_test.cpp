@@ -4,7 +4,7 @@
 
 #include "tests/TuviPlayer/player_bench.h"
 
-#include "TuviPlayer/frame_block_layout.h"
+#include "common/frame_block_layout.h"
 
 #include "platform/base/file_bytes.h"
 #include "platform/image/jpeg.h"
@@ -75,7 +75,7 @@ protected:
         block.mutex = kernel::NamedMutex::create_or_open(m_key);
         block.mapping = kernel::NamedMapping::create_or_open(m_key, 280 + pixels - frame.size_cut);
         uint8_t* data = block.mapping->data();
-        using namespace player::frame_layout;
+        using namespace common::frame_layout;
         store(data + k_ready_at, 1, 2);
         store(data + k_time_at, frame.time_ms, 4);
         store(data + k_bit_count_at, frame.bits, 2);

@@ -3,7 +3,7 @@
 // What framewriter does, apart from its command line: places a picture into the shared frame
 // block KEY, as the page's streaming player does when it is asked for a bookmark, and keeps the
 // block (and its mutex) in existence for as long as the FrameWriter lives. The layout is the
-// frame block's contract (TuviPlayer/frame_block_layout.h); the pictures it writes have 24 bits
+// frame block's contract (common/frame_block_layout.h); the pictures it writes have 24 bits
 // per pixel. One thread.
 
 #include "platform/image/bitmap.h"

@@ -1,5 +1,6 @@
 #include "tools/velotune/stretch_file.h"
 
+#include "speedfilter/rate_words.h"
 #include "speedfilter/time_scale_state.h"
 #include "tools/velotune/progress_bar.h"
 #include "tools/velotune/sound_reader.h"
@@ -66,7 +67,8 @@ void stretch_file(const Options& options, std::ostream& progress, bool terminal)
 {
     SoundReader reader(options.input);
     TimeScaleState time_scale;
-    time_scale.SetRate(options.rate);
+    // The rate as the filter would play it from the rate block, so that --graph writes the same.
+    time_scale.SetRate(speedfilter::block_rate(options.rate));
     const int channels = reader.channels();
     const int bits = reader.bits_per_sample();
 

@@ -272,8 +272,15 @@ TEST_F(TcpServerTest, AFullDescriptorTablePausesAcceptingInsteadOfSpinningThenAc
     ServerLog log;
     log.attach(server);
     server.open(0);
-    RawClient client(server.port());
-    ASSERT_TRUE(client.connected());
+    // A first client and a timer go through while descriptors are still to be had: the sanitizers
+    // check each virtual call the first time they meet it, through a pipe of their own.
+    RawClient first(server.port());
+    ASSERT_TRUE(run_until([&] { return log.connected.size() == 1; }));
+    tuvi::loop::TimerCore warm_up(m_loop);
+    warm_up.set_enabled(true);
+    warm_up.set_enabled(false);
+    RawClient waiting(server.port());
+    ASSERT_TRUE(waiting.connected());
 
     // No descriptor left: the limit goes down to the lowest free number, and the holes below it
     // are filled.
@@ -287,16 +294,18 @@ TEST_F(TcpServerTest, AFullDescriptorTablePausesAcceptingInsteadOfSpinningThenAc
     for (int fd; (fd = ::dup(0)) >= 0;)
         fillers.push_back(fd);
 
-    EXPECT_TRUE(m_loop.run_once(0)) << "the waiting client wakes the server once";
-    EXPECT_FALSE(m_loop.run_once(0)) << "and no more while accepting pauses";
-    EXPECT_FALSE(m_loop.run_once(0));
-    EXPECT_TRUE(log.connected.empty());
+    bool woken = m_loop.run_once(0);
+    bool woken_again = m_loop.run_once(0) || m_loop.run_once(0);
 
     setrlimit(RLIMIT_NOFILE, &saved);
     for (int fd : fillers)
         ::close(fd);
+    EXPECT_TRUE(woken) << "the waiting client wakes the server once";
+    EXPECT_FALSE(woken_again) << "and no more while accepting pauses";
+    EXPECT_EQ(log.connected.size(), 1u);
+
     m_clock.advance(TcpServer::k_accept_pause_ms);
-    EXPECT_TRUE(run_until([&] { return !log.connected.empty(); }));
-    client.write("after");
-    EXPECT_TRUE(run_until([&] { return log.received[log.connected[0]] == "after"; }));
+    EXPECT_TRUE(run_until([&] { return log.connected.size() == 2; }));
+    waiting.write("after");
+    EXPECT_TRUE(run_until([&] { return log.received[log.connected[1]] == "after"; }));
 }

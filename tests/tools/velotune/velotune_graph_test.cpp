@@ -52,7 +52,8 @@ TEST_F(VelotuneGraphTest, TheGraphWritesTheSameBytesAsTheDirectMode)
     write_tone("stereo16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 70000);
     write_tone("mono8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 50000);
     for (const std::string input : { "stereo16.wav", "mono8.wav" }) {
-        for (const std::string rate : { "0.5", "1.0", "1.5", "2.0" }) {
+        // 1.2 is a rate whose double (1.2) differs from the one the filter reads (12 x 0.1).
+        for (const std::string rate : { "0.5", "1.0", "1.2", "1.5", "2.0" }) {
             const auto direct = velotune({ "--rate", rate, path(input), path("direct.wav") });
             ASSERT_EQ(direct.status, 0) << direct.err;
             const auto graph = velotune({ "--rate", rate, "--graph", path(input), path("graph.wav") });

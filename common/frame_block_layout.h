@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tuvi::player::frame_layout {
+namespace tuvi::common::frame_layout {
 
 inline constexpr size_t k_ready_at = 0;
 inline constexpr size_t k_time_at = 268;
