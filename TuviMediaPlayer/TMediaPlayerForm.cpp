@@ -50,6 +50,7 @@ TMediaPlayerForm::TMediaPlayerForm()
     set_color(ui::clBlack);
 
     CaptionLabel.set_name("CaptionLabel");
+    CaptionLabel.set_parent(this);
     CaptionLabel.set_auto_size(false);
     CaptionLabel.set_height(k_caption_height);
     CaptionLabel.set_align(ui::alBottom);
@@ -63,6 +64,7 @@ TMediaPlayerForm::TMediaPlayerForm()
     CaptionLabel.set_font(font);
 
     Screen.set_name("Screen");
+    Screen.set_parent(this);
     Screen.set_align(ui::alClient);
     Screen.set_stretch(true);
 

@@ -3,6 +3,7 @@
 #include "TuviPlayer/frame_block.h"
 #include "platform/base/text.h"
 #include "platform/loop/loop.h"
+#include "platform/ui/rendering.h"
 #include "tests/TuviMediaPlayer/test_media.h"
 #include "tests/platform/kernel/unique_name.h"
 #include "tests/support/error_of.h"
@@ -57,6 +58,10 @@ TEST_F(MediaPlayerFormTest, PlaysOnTheLoopsClockAndReportsAsTheContractSays)
                                                    "125 재생 준비 완료" }));
     ASSERT_FALSE(form.Screen.picture().empty()) << "the first picture shows at once";
     EXPECT_EQ(form.Screen.picture().width(), 160);
+    image::Bitmap drawn = ui::draw_to_bitmap(form);
+    image::Rgb middle = drawn.pixel(drawn.width() / 2, drawn.height() / 3);
+    EXPECT_NE(middle.r + middle.g + middle.b, 0) << "the picture is drawn in the form, " << form.Screen.width() << " x "
+                                                 << form.Screen.height();
 
     reports.clear();
     form.Play();
