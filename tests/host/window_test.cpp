@@ -10,6 +10,7 @@
 
 #include <array>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
@@ -161,10 +162,18 @@ protected:
     // shows something.
     unsigned long window_of(const ChildProcess& process, unsigned long other = 0)
     {
+        return window_of(process, [other](unsigned long id, const image::Bitmap&) { return id != other; });
+    }
+
+    // The process's first visible, drawn window that `wanted` takes (by its id and pixels).
+    unsigned long window_of(const ChildProcess& process,
+                            const std::function<bool(unsigned long id, const image::Bitmap& pixels)>& wanted)
+    {
         for (int tries = 0; tries < k_tries; ++tries) {
             std::istringstream ids(xdotool(display, { "search", "--onlyvisible", "--pid", std::to_string(process.pid()) }));
             for (unsigned long id; ids >> id;) {
-                if (id != other && drawn(display.window_pixels(id)))
+                image::Bitmap pixels = display.window_pixels(id);
+                if (drawn(pixels) && wanted(id, pixels))
                     return id;
             }
             std::this_thread::sleep_for(k_poll_step);
@@ -334,7 +343,9 @@ TEST_F(WindowTest, TheRecordDialogIsAModalWindowAnsweredWithTheMouse)
     folder.write("player.html", text);
     ChildProcess window_process(tuvi({ "open", "player.html", "--size", "700x560" }), environment(display.name()));
     ASSERT_TRUE(window_process.wait_for_line("player page ready", 10s));
-    unsigned long dialog = window_of(window_process);
+    // The page's window may show before the dialog does: the dialog is the one narrower than it.
+    unsigned long dialog
+        = window_of(window_process, [](unsigned long, const image::Bitmap& pixels) { return pixels.width() < 700; });
     ASSERT_NE(dialog, 0u);
     // RadioButton2 ("VOD영상을 녹화") at 224, 120; BitBtn1 (확인) at 112, 168, 75 x 25.
     click(dialog, 230, 128);
