@@ -4,6 +4,7 @@
 #include "platform/base/error.h"
 #include "platform/base/text.h"
 #include "platform/com/class_factory.h"
+#include "speedfilter/rate_words.h"
 
 #include <cmath>
 
@@ -16,22 +17,10 @@ namespace {
 
 // Windows Media Player's DisplaySize value for full screen.
 constexpr int32_t k_display_full_screen = 3;
-// The rates the speed filter can play: tenths from 0.5 to 8.0.
-constexpr int k_min_rate_tenths = 5;
-constexpr int k_max_rate_tenths = 80;
 
 std::string utf8(const std::u16string& text)
 {
     return base::utf16_to_utf8(text);
-}
-
-int rate_tenths(double rate)
-{
-    double tenths = rate * 10;
-    if (!std::isfinite(tenths) || std::abs(tenths - std::round(tenths)) > 1e-6 || tenths < k_min_rate_tenths
-        || tenths > k_max_rate_tenths)
-        throw base::Error("the rate must be between 0.5 and 8.0 in steps of 0.1");
-    return static_cast<int>(std::lround(tenths));
 }
 
 }
@@ -322,7 +311,12 @@ HRESULT Impl::get_Rate(double* value)
 
 HRESULT Impl::put_Rate(double value)
 {
-    return guard([&] { form().SetRate(rate_tenths(value) / 10.0); });
+    return guard([&] {
+        if (!speedfilter::rate_tenths(value))
+            throw base::Error("the rate must be between 0.5 and 8.0 in steps of 0.1");
+        // Exactly the rate the speed filter plays for it, so pictures and sound keep in step.
+        form().SetRate(speedfilter::block_rate(value));
+    });
 }
 
 HRESULT Impl::get_Position(int32_t* value)

@@ -9,11 +9,16 @@ extern "C" {
 
 namespace tuvi::mediaplayer {
 
-void throw_media_error(const std::string& action, const std::filesystem::path& file, int av_error)
+std::string media_error_text(int av_error)
 {
     char reason[AV_ERROR_MAX_STRING_SIZE] {};
     av_strerror(av_error, reason, sizeof reason);
-    throw base::Error(action + " " + base::path_for_message(file) + ": " + reason);
+    return reason;
+}
+
+void throw_media_error(const std::string& action, const std::filesystem::path& file, int av_error)
+{
+    throw base::Error(action + " " + base::path_for_message(file) + ": " + media_error_text(av_error));
 }
 
 }

@@ -7,6 +7,9 @@
 
 namespace tuvi::mediaplayer {
 
+// FFmpeg's text for the error code.
+std::string media_error_text(int av_error);
+
 [[noreturn]] void throw_media_error(const std::string& action, const std::filesystem::path& file, int av_error);
 
 }

@@ -91,9 +91,7 @@ bool MediaFile::decode_next(std::vector<VideoFrame>& pictures, std::vector<Audio
         if (read == AVERROR_EOF)
             return drain(pictures, sound);
         if (read < 0) {
-            char reason[AV_ERROR_MAX_STRING_SIZE] {};
-            av_strerror(read, reason, sizeof reason);
-            m_error_text = std::string("the media breaks off: ") + reason;
+            m_error_text = "the media breaks off: " + media_error_text(read);
             return drain(pictures, sound);
         }
         bool ours = (m_video && m_packet->stream_index == m_video->stream_index())

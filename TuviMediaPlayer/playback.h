@@ -10,6 +10,7 @@
 
 #include "TuviMediaPlayer/decoded_media.h"
 #include "TuviMediaPlayer/media_clock.h"
+#include "common/wire_contract.h"
 
 #include <deque>
 #include <filesystem>
@@ -23,12 +24,7 @@ namespace tuvi::mediaplayer {
 class MediaFile;
 
 // The play states a player reports, with the values the player page's reports carry.
-enum class PlayState : int {
-    NotStarted = 0,
-    Playing = 2,
-    Paused = 3,
-    Stopped = 5,
-};
+using PlayState = common::wire::PlayState;
 
 class Playback {
 public:

@@ -9,6 +9,7 @@
 // statements for the page are built from it (player_statements.h). Texts are code page 949. UI
 // thread only, like its form.
 
+#include "common/wire_contract.h"
 #include <cstdint>
 #include <string>
 
@@ -22,16 +23,7 @@ enum class BackEnd : int32_t {
 };
 
 // The play states the page reports. It may report any number; those not listed change no text.
-enum class PlayState : int32_t {
-    NotStarted = 0,
-    Ready = 1,
-    Playing = 2,
-    Paused = 3,
-    PausedToo = 4, // the page player's second paused state
-    Stopped = 5,
-    Seeking = 6,
-    SeekingToo = 7, // its second seeking state
-};
+using PlayState = common::wire::PlayState;
 
 // What a running segment recording saves; above RecordNone the position bar and scanning are refused.
 enum class RecordMode : int32_t {

@@ -19,6 +19,18 @@ inline constexpr int k_last_port = 65535;
 inline constexpr char k_end_of_message = '\r';
 inline constexpr size_t k_code_size = 3;
 
+// The play states a page's player reports with PlayStateMessage.
+enum class PlayState : int32_t {
+    NotStarted = 0,
+    Ready = 1,
+    Playing = 2,
+    Paused = 3,
+    PausedToo = 4, // the page player's second paused state
+    Stopped = 5,
+    Seeking = 6,
+    SeekingToo = 7, // its second seeking state
+};
+
 // The codes the page sends.
 enum MessageCode : int32_t {
     PositionMessage = 122,   // the current position, milliseconds
