@@ -255,10 +255,13 @@ void Page::run_script(const ScriptBlock& block)
 
 void Page::add_object(const ObjectElement& element)
 {
-    com::ComPtr<com::IDispatch> object = create_object(*this, element);
+    CreatedObject created = create_object(element);
+    com::ComPtr<com::IDispatch> object = created.object;
     m_objects.push_back(object);
-    if (!object)
+    if (!object) {
+        object_failed(element, created.failure);
         return;
+    }
     if (!element.id.empty()) {
         duk_context* context = m_heap.context();
         push_dispatch(context, object);
@@ -272,6 +275,26 @@ void Page::add_object(const ObjectElement& element)
         bind_event_scripts(element.id, *object);
     }
     load_params(*this, element, *object);
+}
+
+void Page::object_failed(const ObjectElement& element, const std::string& failure)
+{
+    if (!element.onerror) {
+        report(element.line, failure);
+        return;
+    }
+    std::string source = utf8_to_script(handler_source("event", element.onerror->text));
+    if (std::optional<ScriptError> error = m_heap.compile_function(source, m_name, element.onerror->line)) {
+        report(*error);
+        return;
+    }
+    duk_context* context = m_heap.context();
+    duk_push_object(context);
+    push_utf8(context, "error");
+    duk_put_prop_string(context, -2, "type");
+    push_utf8(context, failure);
+    duk_put_prop_string(context, -2, "message");
+    call(1, m_name, element.onerror->line);
 }
 
 void Page::bind_event_scripts(const std::string& id, com::IDispatch& object)

@@ -3,9 +3,10 @@
 // One loaded page and its window: the script heap with the page's globals, its timers, the
 // objects its object elements made and the event handlers bound to them. load() runs the page
 // in document order: each script (inline or src) and each object element as it comes, then
-// onload. A failing script or object is reported and the page goes on. HtmlDocument and
-// HtmlWindow are its public faces; native functions find it with Page::of(). UI thread only;
-// a loop must be current when it is made.
+// onload. A failing script is reported and the page goes on; so is an object that cannot be
+// made, unless its element's onerror attribute handles that. HtmlDocument and HtmlWindow are its
+// public faces; native functions find it with Page::of(). UI thread only; a loop must be current
+// when it is made.
 
 #include "platform/browser/event_bindings.h"
 #include "platform/browser/fetch.h"
@@ -83,6 +84,10 @@ private:
     void run_script(const ScriptBlock& block);
     // Creates the element's control and makes it the global and the element of its id.
     void add_object(const ObjectElement& element);
+    // A control that cannot be made is the page's own to handle when its element has an onerror
+    // attribute (as a browser fires "error" at an object that fails to load): the handler runs
+    // with event.type "error" and event.message saying why. Else it is reported.
+    void object_failed(const ObjectElement& element, const std::string& failure);
     void bind_event_scripts(const std::string& id, com::IDispatch& object);
     void bind_event_script(const ScriptBlock& block, com::IDispatch& object);
     void report_unbound_event_scripts();

@@ -64,22 +64,17 @@ int new_activex_object(duk_context* context)
 
 }
 
-ComPtr<IDispatch> create_object(Page& page, const ObjectElement& element)
+CreatedObject create_object(const ObjectElement& element)
 {
     std::optional<Guid> clsid = class_id_of(element.class_id);
-    if (!clsid) {
-        page.report(element.line,
-            object_name(element) + " is skipped: its classid \"" + element.class_id + "\" is not clsid:{...}.");
-        return {};
-    }
+    if (!clsid)
+        return { {}, object_name(element) + " is skipped: its classid \"" + element.class_id + "\" is not clsid:{...}." };
     ComPtr<IDispatch> object;
     HRESULT result = create_instance(*clsid, object);
-    if (FAILED(result) || !object) {
-        page.report(element.line,
-            object_name(element) + " (class " + clsid->to_string() + ") cannot be created: " + failure_reason(result));
-        return {};
-    }
-    return object;
+    if (FAILED(result) || !object)
+        return { {},
+            object_name(element) + " (class " + clsid->to_string() + ") cannot be created: " + failure_reason(result) };
+    return { object, {} };
 }
 
 void load_params(Page& page, const ObjectElement& element, IDispatch& object)

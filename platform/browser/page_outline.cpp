@@ -22,6 +22,11 @@ std::string attribute(const GumboElement& element, const char* name)
     return found ? found->value : std::string();
 }
 
+AttributeScript attribute_script(const GumboAttribute& attribute)
+{
+    return { attribute.value, static_cast<int>(attribute.value_start.line) };
+}
+
 std::string tag_name(const GumboElement& element)
 {
     if (element.tag != GUMBO_TAG_UNKNOWN)
@@ -69,7 +74,7 @@ private:
             break;
         case GUMBO_TAG_BODY:
             if (const GumboAttribute* onload = gumbo_get_attribute(&element.attributes, "onload"))
-                m_outline.items.push_back(BodyOnload { onload->value, static_cast<int>(onload->value_start.line) });
+                m_outline.items.push_back(BodyOnload { attribute_script(*onload) });
             break;
         default:
             break;
@@ -111,7 +116,9 @@ private:
     static ObjectElement object(const GumboElement& element)
     {
         ObjectElement object { attribute(element, "id"), attribute(element, "classid"),
-            static_cast<int>(element.start_pos.line), {} };
+            static_cast<int>(element.start_pos.line), {}, {} };
+        if (const GumboAttribute* onerror = gumbo_get_attribute(&element.attributes, "onerror"))
+            object.onerror = attribute_script(*onerror);
         for (unsigned i = 0; i < element.children.length; ++i) {
             auto* child = static_cast<const GumboNode*>(element.children.data[i]);
             if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_PARAM)

@@ -2,10 +2,12 @@
 
 // What the browser needs of a parsed page, in document order: the scripts to run (inline or
 // src, and the event scripts bound with for/event), the object elements to create with their
-// params, the body's onload attribute, and every element that has an id (for getElementById).
+// params and onerror attribute, the body's onload attribute, and every element that has an id
+// (for getElementById).
 // Lines count from 1 in the page's source; an inline script's line is where its text begins.
 // Texts are UTF-8; attribute names are lower case, values are unescaped.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,17 +32,22 @@ struct ObjectParam {
     std::string value;
 };
 
+// A script written as an element's attribute (onload="...", onerror="...").
+struct AttributeScript {
+    std::string text;
+    int line { 1 };
+};
+
 struct ObjectElement {
     std::string id;
     std::string class_id; // the classid attribute as written ("clsid:{...}")
     int line { 1 };
     std::vector<ObjectParam> params;
+    // The page's own handling of a control that cannot be made, when it has an onerror attribute.
+    std::optional<AttributeScript> onerror;
 };
 
-struct BodyOnload {
-    std::string text;
-    int line { 1 };
-};
+struct BodyOnload : AttributeScript { };
 
 struct PageElement {
     std::string id;

@@ -16,7 +16,6 @@
 
 #include <unistd.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,19 +23,6 @@ using namespace tuvi;
 using namespace tuvi::test;
 using testing::HasSubstr;
 using testing::IsSupersetOf;
-
-namespace {
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-}
 
 TEST(LecturePage, ALectureRunsFromItsPageToTheBookmarkFile)
 {

@@ -193,6 +193,29 @@ TEST_F(ControlPage, AnObjectOfAnUnregisteredClassIsReportedAndThePageGoesOn)
             page + ":3: no object has the id \"Gone\" that this event script is for."));
 }
 
+// A page that plans for a control it may not get: onerror hears why, nothing is reported, and the
+// element's members tell the page which control it got. A handler that fails is the page's error.
+TEST_F(ControlPage, AnObjectsOnerrorHandlesItsFailureAndAFeatureTestTellsWhatThePageGot)
+{
+    bench.open("page.html", R"html(<object id="Gone" classid="clsid:{00000000-1111-2222-3333-444444444444}"
+  onerror="console.log(event.type + ': ' + event.message)"></object>
+<object id="Here" classid="clsid:)html" + CLSID_TestControl.to_string()
+            + R"html(" onerror="console.log('not called')"></object>
+<object id="Bad" classid="Player.Ocx" onerror="throw new Error('this page needs it')"></object>
+<script>
+function made(id) { return typeof document.getElementById(id).Ask == "function"; }
+console.log(made('Gone'), made('Here'), typeof Gone);
+</script>)html");
+
+    std::string page = bench.page_path("page.html").string();
+    EXPECT_THAT(bench.console,
+        ElementsAre("error: the object Gone (class {00000000-1111-2222-3333-444444444444}) cannot be created: "
+                    "Class {00000000-1111-2222-3333-444444444444} is not registered: register the control library "
+                    "that serves it with \"tuvi register LIB.so\".",
+            "false true undefined"));
+    EXPECT_THAT(bench.problems, ElementsAre(page + ":4: Error: this page needs it"));
+}
+
 TEST_F(ControlPage, ParamsThatDoNotConvertAreReported)
 {
     open("<script>console.log(Control.Title, Control.Count)</script>",

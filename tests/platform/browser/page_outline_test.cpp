@@ -53,6 +53,19 @@ go();</script>
     EXPECT_EQ(outline.elements[0].tag, "object");
 }
 
+TEST(PageOutline, KeepsAnObjectsOnerrorScriptWithItsLine)
+{
+    PageOutline outline = outline_page("<object id=\"A\" classid=\"clsid:{EC2B0F71-FD86-4D0C-9E27-29F2D084A048}\"\n"
+                                       "  onerror=\"missing(event)\"></object>\n<object id=\"B\"></object>");
+
+    ASSERT_EQ(outline.items.size(), 2u);
+    const auto& handled = std::get<ObjectElement>(outline.items[0]);
+    ASSERT_TRUE(handled.onerror);
+    EXPECT_EQ(handled.onerror->text, "missing(event)");
+    EXPECT_EQ(handled.onerror->line, 2);
+    EXPECT_FALSE(std::get<ObjectElement>(outline.items[1]).onerror);
+}
+
 TEST(PageOutline, KnowsWhichLanguagesAreJavaScript)
 {
     for (const char* name : { "", "JavaScript", "javascript1.2", "JScript", "text/javascript", "application/javascript" })

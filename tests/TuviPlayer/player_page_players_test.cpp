@@ -1,0 +1,134 @@
+// The reference player page under the host, with a real three-second file made by ffmpeg: the
+// native media player plays it when its library is registered, and the page's length and play-state
+// reports reach the player control; the test players play instead when it is not registered, or
+// when the page's query asks for them.
+
+#include "tests/TuviMediaPlayer/test_media.h"
+#include "tests/platform/com/temp_registry.h"
+#include "tests/support/host_run.h"
+#include "tests/support/temp_folder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace tuvi;
+using namespace tuvi::test;
+using testing::Contains;
+using testing::HasSubstr;
+using testing::IsSupersetOf;
+using testing::Not;
+using testing::StartsWith;
+
+namespace {
+
+// The player control on the player page (QUERY appended to its address): the page plays the file
+// once the control knows its length, and closes once the position has moved.
+const char* const k_lecture_page = R"html(<!DOCTYPE html>
+<html><head><meta charset="utf-8"></head><body>
+<object id="Player" classid="clsid:D272260F-D335-4198-B0E5-B22F61141D79" width="447" height="398">
+  <param name="FileName" value="clip.mp4">
+  <param name="InitPlayerURL" value="pages/player.htmlQUERY">
+</object>
+<script>
+var played = false;
+setInterval(function () {
+  if (!played && Player.Duration > 1) {
+    played = true;
+    console.log("length " + Player.Duration);
+    Player.Play();
+  }
+  if (Player.PlayState == 2 && Player.CurrentPosition > 0) {
+    console.log("moved");
+    window.close();
+  }
+}, 50);
+</script>
+<script for="Player" event="MediaEvent(code, text)">console.log("MediaEvent(" + code + ", " + text + ")");</script>
+</body></html>
+)html";
+
+const std::string k_playing_event = "MediaEvent(2, \xEC\x9E\xAC\xEC\x83\x9D\xEC\xA4\x91)"; // 재생중
+
+// The media's length the page saw, from its "length N" line; -1 without one.
+int reported_length(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines) {
+        if (line.starts_with("length "))
+            return std::stoi(line.substr(7));
+    }
+    return -1;
+}
+
+class PlayerPagePlayers : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        TempRegistry::use();
+        s_media = new TempFolder;
+        make_test_media(*s_media / "clip.mp4", 3);
+    }
+    static void TearDownTestSuite() { delete s_media; }
+
+    void SetUp() override
+    {
+        // No sound device is needed: SDL's dummy driver plays the sound nowhere.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::filesystem::copy_file(*s_media / "clip.mp4", folder / "clip.mp4");
+        std::filesystem::create_directory_symlink(TUVI_PAGES, folder / "pages");
+        host("register '" TUVI_PLAYER_LIBRARY "' '" TUVI_SENDER_LIBRARY "' '" TUVI_MEDIAPLAYER_LIBRARY "'");
+    }
+
+    void host(const std::string& arguments)
+    {
+        std::string output;
+        ASSERT_EQ(run_host(folder.path(), arguments, output), 0) << output;
+    }
+
+    // Runs the page with QUERY after the player page's address; its output with standard error,
+    // where the page's problems go.
+    std::vector<std::string> run_page(const std::string& query)
+    {
+        std::string page = k_lecture_page;
+        page.replace(page.find("QUERY"), 5, query);
+        folder.write("lecture.html", page);
+        std::string output;
+        EXPECT_EQ(run_host(folder.path(), "run lecture.html --for 20 2>&1", output), 0) << output;
+        EXPECT_THAT(output, Not(HasSubstr("Error: "))) << "no script error";
+        EXPECT_THAT(output, Not(HasSubstr("cannot be created"))) << "no object failure reported";
+        return lines_of(output);
+    }
+
+    static TempFolder* s_media;
+    TempFolder folder;
+};
+
+TempFolder* PlayerPagePlayers::s_media = nullptr;
+
+}
+
+TEST_F(PlayerPagePlayers, TheNativePlayerPlaysTheFileWhenItIsRegistered)
+{
+    std::vector<std::string> lines = run_page("");
+
+    const std::vector<std::string> played { "player.html: InitPlayFile(\"clip.mp4\", \"\")", k_playing_event, "moved" };
+    EXPECT_THAT(lines, IsSupersetOf(played));
+    int length = reported_length(lines);
+    EXPECT_GE(length, 2900) << "the file's own length, not the test players' ten minutes";
+    EXPECT_LE(length, 3100);
+    EXPECT_THAT(lines, Not(Contains(StartsWith("player.html: WMPPlayer.")))) << "no test player";
+}
+
+TEST_F(PlayerPagePlayers, TheTestPlayersPlayWithoutTheNativePlayerOrWhenTheQueryAsks)
+{
+    const std::vector<std::string> test_players { "player.html: WMPPlayer.FileName=\"clip.mp4\"", "length 600000",
+        "player.html: WMPPlayer.Play()", k_playing_event, "moved" };
+
+    EXPECT_THAT(run_page("?players=test"), IsSupersetOf(test_players)) << "registered, but the query asks";
+
+    host("unregister '" TUVI_MEDIAPLAYER_LIBRARY "'");
+    EXPECT_THAT(run_page(""), IsSupersetOf(test_players)) << "not registered";
+}
