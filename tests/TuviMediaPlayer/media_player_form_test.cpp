@@ -7,6 +7,7 @@
 #include "tests/TuviMediaPlayer/test_media.h"
 #include "tests/platform/kernel/unique_name.h"
 #include "tests/support/error_of.h"
+#include "tests/support/own_rate_block.h"
 #include "tests/support/temp_folder.h"
 
 #include <cstdlib>
@@ -29,6 +30,8 @@ protected:
 
     void SetUp() override
     {
+        test::TempRegistry::use();
+        test::use_own_rate_block();
         ::setenv("SDL_AUDIODRIVER", "disk", 1);
         ::setenv("SDL_DISKAUDIOFILE", (*s_folder / "played.raw").c_str(), 1);
         ::setenv("SDL_DISKAUDIODELAY", "0", 1);
