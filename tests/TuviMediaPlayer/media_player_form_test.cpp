@@ -4,6 +4,7 @@
 #include "platform/base/text.h"
 #include "platform/loop/loop.h"
 #include "platform/ui/rendering.h"
+#include "speedfilter/rate_block.h"
 #include "tests/TuviMediaPlayer/test_media.h"
 #include "tests/platform/kernel/unique_name.h"
 #include "tests/support/error_of.h"
@@ -146,6 +147,32 @@ TEST_F(MediaPlayerFormTest, ABookmarkPlacesTheShowingPictureForThePlayerControlT
     ASSERT_EQ(read.width(), shown.width());
     for (int y : { 0, 60, 119 })
         EXPECT_TRUE(std::equal(read.row(y).begin(), read.row(y).end(), shown.row(y).begin())) << "row " << y;
+}
+
+TEST_F(MediaPlayerFormTest, ThePicturesFollowTheRateBlockWhoeverWritesIt)
+{
+    form.OpenMedia(lecture());
+    form.SetRate(1.4);
+    auto block = speedfilter::RateBlock::open_existing();
+    ASSERT_TRUE(block) << "the player holds the rate block";
+    EXPECT_EQ(block->difference(), 14) << "SetRate wrote it";
+    form.Play();
+    clock.advance(500);
+    EXPECT_EQ(form.PositionMs(), 700);
+    block->set_tenths(20);
+    clock.advance(500);
+    EXPECT_NEAR(form.PositionMs(), 1700, 2 * 20) << "another writer's rate from the next frame on";
+    EXPECT_DOUBLE_EQ(form.Rate(), 2.0);
+}
+
+TEST_F(MediaPlayerFormTest, SaysSoWhenNoSpeedFilterCanStretchTheSound)
+{
+    form.OpenMedia(lecture());
+    reports.clear();
+    form.SetRate(1.0);
+    EXPECT_TRUE(reports.empty());
+    form.SetRate(1.4);
+    EXPECT_EQ(reports, (std::vector<std::string> { "125 속도 조절 필터가 없어 소리는 보통 속도로 재생됩니다" }));
 }
 
 }
