@@ -18,6 +18,7 @@
 #include "tests/support/velotune_library.h"
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <ctime>
 #include <filesystem>
@@ -60,6 +61,18 @@ double ffmpeg_seconds()
     return seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
 }
 
+// What a window does after every event: draws the control into a frame of its size.
+void redraw(const tuvi::ui::Control& control)
+{
+    cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, control.width(), control.height());
+    cairo_t* cairo = cairo_create(frame);
+    tuvi::ui::draw_control(control, cairo);
+    cairo_destroy(cairo);
+    cairo_surface_flush(frame);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(frame));
+    cairo_surface_destroy(frame);
+}
+
 // CPU seconds of the player playing the file's first minute at the rate.
 double player_seconds(double rate)
 {
@@ -73,7 +86,7 @@ double player_seconds(double rate)
     form.Play();
     while (form.PlayState() == 2 && form.PositionMs() < k_media_seconds * 1000) {
         clock.advance(tuvi::mediaplayer::TMediaPlayerForm::frame_interval_ms);
-        benchmark::DoNotOptimize(tuvi::ui::draw_to_bitmap(form));
+        redraw(form);
     }
     return process_cpu_seconds() - start;
 }
