@@ -12,6 +12,8 @@
 #include "tests/support/temp_folder.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 
 namespace tuvi::mediaplayer {
@@ -108,6 +110,27 @@ TEST_F(MediaPlayerFormTest, AFileItCannotOpenIsAStatusAndAStateNeverAFailure)
         EXPECT_NO_THROW(form.Play());
         EXPECT_EQ(form.PlayState(), 0);
     }
+}
+
+TEST_F(MediaPlayerFormTest, AFileCutShortStopsAtItsLastGoodPictureAndSaysSo)
+{
+    std::ifstream whole(lecture(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(whole)), {});
+    test::TempFolder folder;
+    form.OpenMedia(folder.write("cut.mkv", bytes.substr(0, bytes.size() / 2)).string());
+    ASSERT_EQ(form.PlayState(), 5);
+    reports.clear();
+    form.Play();
+    clock.advance(3000);
+    EXPECT_EQ(form.PlayState(), 5);
+    EXPECT_LT(form.PositionMs(), form.DurationMs() - 500);
+    ASSERT_GE(reports.size(), 3u);
+    EXPECT_EQ(reports.front(), "124 2");
+    EXPECT_EQ(reports.back(), "124 5");
+    EXPECT_EQ(std::count_if(reports.begin(), reports.end(), [](const std::string& report) {
+        return report.rfind("125 재생 오류: the media breaks off at ", 0) == 0;
+    }), 1) << "said once where it broke off";
+    EXPECT_FALSE(form.Screen.picture().empty()) << "the last good picture stays";
 }
 
 TEST_F(MediaPlayerFormTest, ShowsCaptionsAtTheirTimeUntilToggledOff)
