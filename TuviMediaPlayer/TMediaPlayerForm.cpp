@@ -1,12 +1,13 @@
 #include "TuviMediaPlayer/TMediaPlayerForm.h"
 
-#include "TuviMediaPlayer/audio_device.h"
 #include "TuviMediaPlayer/bookmark_frame.h"
+#include "TuviMediaPlayer/sound_graph.h"
 #include "platform/base/error.h"
 #include "platform/base/file_bytes.h"
 #include "platform/base/text.h"
 #include "platform/loop/loop.h"
 #include "platform/ui/handler.h"
+#include "speedfilter/rate_block.h"
 
 #include <string_view>
 
@@ -23,6 +24,10 @@ constexpr int k_caption_font_height = -18;
 constexpr const char* k_ready_text = "재생 준비 완료";              // ready to play
 constexpr const char* k_cannot_open_text = "파일을 열 수 없습니다: "; // cannot open the file:
 constexpr const char* k_broken_text = "재생 오류: ";                 // playback error:
+constexpr const char* k_no_sound_text = "소리를 낼 수 없습니다: ";     // cannot play the sound:
+// The pictures follow the rate but the sound cannot: no speed filter is registered, or the rate
+// block could not be made.
+constexpr const char* k_sound_unstretched_text = "속도 조절 필터가 없어 소리는 보통 속도로 재생됩니다";
 
 // A file: URL names a local file; anything else goes to FFmpeg as it is.
 std::string local_name(const std::string& name)
@@ -77,8 +82,8 @@ TMediaPlayerForm::TMediaPlayerForm()
     m_playback.on_state_changed = [this](mediaplayer::PlayState state) { PlaybackStateChange(state); };
     m_playback.on_status = [this](const std::string& text) { Status(k_broken_text + text); };
     m_playback.on_sound = [this](const AudioChunk& chunk) {
-        if (m_audio)
-            m_audio->queue(chunk.samples);
+        if (m_sound)
+            m_sound->queue(chunk);
     };
 }
 
@@ -86,7 +91,7 @@ TMediaPlayerForm::~TMediaPlayerForm() = default;
 
 void TMediaPlayerForm::OpenMedia(const std::string& name)
 {
-    m_audio.reset();
+    m_sound.reset();
     m_playback.close();
     Screen.set_picture({});
     m_media_name = name;
@@ -95,22 +100,68 @@ void TMediaPlayerForm::OpenMedia(const std::string& name)
         return;
     try {
         m_playback.open(local_name(name));
-        if (auto format = m_playback.audio_format()) {
-            m_audio = AudioDevice::open(*format);
-            m_audio->set_gain(m_volume.gain());
-        }
     } catch (const base::Error& error) {
         m_playback.close();
-        m_audio.reset();
         Status(k_cannot_open_text + base::ansi_to_utf8(error.message()));
         if (on_play_state)
             on_play_state(static_cast<int32_t>(mediaplayer::PlayState::NotStarted));
         return;
     }
+    OpenRateBlock();
+    FollowRateBlock();
     m_playback.seek(0);
     if (on_duration)
         on_duration(DurationMs());
     Status(k_ready_text);
+    OpenSound();
+}
+
+// A file whose sound cannot be played still shows its pictures.
+void TMediaPlayerForm::OpenSound()
+{
+    std::optional<AudioFormat> format = m_playback.audio_format();
+    if (!format)
+        return;
+    try {
+        m_sound = std::make_unique<SoundGraph>(*format);
+        m_sound->set_gain(m_volume.gain());
+    } catch (const base::Error& error) {
+        Status(k_no_sound_text + base::ansi_to_utf8(error.message()));
+    }
+}
+
+// A block that cannot be made leaves the rate to the media clock alone; a new block takes the rate
+// the player already plays at.
+void TMediaPlayerForm::OpenRateBlock()
+{
+    if (m_rate_block)
+        return;
+    try {
+        m_rate_block = speedfilter::RateBlock::open_or_create();
+    } catch (const base::Error&) {
+        return;
+    }
+    if (m_rate_block->existed())
+        return;
+    if (std::optional<int> tenths = speedfilter::rate_tenths(m_playback.rate()))
+        m_rate_block->set_tenths(*tenths);
+}
+
+// Another writer (the player control's own speed buttons through another player, ratewriter) may
+// change the block: the speed filter plays what it says, so the pictures do too. A difference
+// outside the filter's range is one the filter rewrites to 1.0 at its next sample.
+void TMediaPlayerForm::FollowRateBlock()
+{
+    if (!m_rate_block)
+        return;
+    const int tenths = m_rate_block->difference();
+    if (tenths < speedfilter::k_min_tenths || tenths > speedfilter::k_max_tenths)
+        return;
+    // Only a change re-anchors the clock: re-anchoring on every frame would drop a fraction of a
+    // millisecond each time.
+    const double rate = speedfilter::tenths_rate(tenths);
+    if (rate != m_playback.rate())
+        m_playback.set_rate(rate);
 }
 
 void TMediaPlayerForm::OpenCaptions(const std::string& name)
@@ -149,8 +200,8 @@ void TMediaPlayerForm::PlayPause()
 void TMediaPlayerForm::Stop()
 {
     m_playback.stop();
-    if (m_audio)
-        m_audio->clear();
+    if (m_sound)
+        m_sound->clear();
     ReportPosition();
 }
 
@@ -159,21 +210,28 @@ void TMediaPlayerForm::SetPositionMs(int64_t ms)
     if (!m_playback.is_open())
         return;
     m_playback.seek(ms);
-    if (m_audio)
-        m_audio->clear();
+    if (m_sound)
+        m_sound->clear();
     ShowCaption();
     ReportPosition();
 }
 
 void TMediaPlayerForm::SetRate(double rate)
 {
+    OpenRateBlock();
+    std::optional<int> tenths = speedfilter::rate_tenths(rate);
+    if (m_rate_block && tenths)
+        m_rate_block->set_tenths(*tenths);
     m_playback.set_rate(rate);
+    bool stretched = m_rate_block && m_sound && m_sound->stretches();
+    if (m_sound && !stretched && rate != 1.0)
+        Status(k_sound_unstretched_text);
 }
 
 void TMediaPlayerForm::VolumeChanged()
 {
-    if (m_audio)
-        m_audio->set_gain(m_volume.gain());
+    if (m_sound)
+        m_sound->set_gain(m_volume.gain());
 }
 
 void TMediaPlayerForm::SetFullScreen(bool full_screen)
@@ -209,6 +267,7 @@ void TMediaPlayerForm::PlaceBookmark()
 
 void TMediaPlayerForm::FrameTimerTimer()
 {
+    FollowRateBlock();
     m_playback.advance();
     ShowCaption();
     if (m_playback.state() == mediaplayer::PlayState::Playing
@@ -220,8 +279,8 @@ void TMediaPlayerForm::PlaybackStateChange(mediaplayer::PlayState state)
 {
     bool playing = state == mediaplayer::PlayState::Playing;
     FrameTimer.set_enabled(playing);
-    if (m_audio)
-        m_audio->set_playing(playing);
+    if (m_sound)
+        m_sound->set_playing(playing);
     if (!playing)
         ReportPosition();
     if (on_play_state)

@@ -3,7 +3,10 @@
 // TMediaPlayerForm: the native media player's form, what the player page shows in the player's
 // object box: the video picture scaled to the box (Screen) with the caption line under it
 // (CaptionLabel). It plays one media file at a time: Playback decodes it against the media clock,
-// FrameTimer moves it on while it plays, the sound goes to the audio device. Its automation object
+// FrameTimer moves it on while it plays, the sound goes through the sound graph (where the speed
+// filter stretches it) to the audio device. The rate lives in the rate block the speed filter
+// reads: SetRate writes it, and the media clock follows what the block says on every frame, so
+// pictures keep in step with the sound whoever set the rate. Its automation object
 // forwards every member here and passes the on_... reports to the page, which sends them to the
 // player control.
 //
@@ -24,10 +27,14 @@
 #include <memory>
 #include <string>
 
+namespace tuvi::speedfilter {
+class RateBlock;
+}
+
 namespace tuvi::mediaplayer {
 
-class AudioDevice;
 class BookmarkFrame;
+class SoundGraph;
 
 class TMediaPlayerForm final : public ui::Form {
 public:
@@ -53,7 +60,8 @@ public:
     void SetPositionMs(int64_t ms);
     int64_t DurationMs() const { return m_playback.length_ms(); }
     double Rate() const { return m_playback.rate(); }
-    // Plays at the rate from now on; the sound is stretched to it by the audio graph.
+    // Plays at the rate (0.5..8.0 on the 0.1 grid) from now on: writes it into the rate block,
+    // from which the speed filter stretches the sound.
     void SetRate(double rate);
 
     PlayerVolume& Volume() { return m_volume; }
@@ -97,9 +105,14 @@ private:
     void ShowCaption();
     void ReportPosition();
     void Status(const std::string& text);
+    void OpenSound();
+    void OpenRateBlock();
+    void FollowRateBlock();
 
     Playback m_playback;
-    std::unique_ptr<AudioDevice> m_audio;
+    std::unique_ptr<SoundGraph> m_sound;
+    // Held while media is open, so that the rate set stays when no speed filter holds the block.
+    std::unique_ptr<speedfilter::RateBlock> m_rate_block;
     std::unique_ptr<BookmarkFrame> m_bookmark_frame;
     SamiCaptions m_captions;
     PlayerVolume m_volume;

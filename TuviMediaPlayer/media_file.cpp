@@ -17,6 +17,10 @@ namespace tuvi::mediaplayer {
 
 namespace {
 
+// A file whose data ends this much before the length its header states was cut short: a last
+// picture or a sound frame missing from a whole file never comes to as much.
+constexpr int64_t k_missing_tail_ms = 1000;
+
 // FFmpeg's own console lines would interleave with the host's output; its errors reach the user
 // through error_text() instead.
 void quiet_ffmpeg()
@@ -88,8 +92,13 @@ bool MediaFile::decode_next(std::vector<VideoFrame>& pictures, std::vector<Audio
         return false;
     for (;;) {
         int read = av_read_frame(m_format, m_packet);
-        if (read == AVERROR_EOF)
-            return drain(pictures, sound);
+        if (read == AVERROR_EOF) {
+            drain(pictures, sound);
+            if (m_decoded_until_ms + k_missing_tail_ms < m_duration_ms)
+                m_error_text = "the media breaks off at " + std::to_string(m_decoded_until_ms / 1000) + " s of its "
+                    + std::to_string(m_duration_ms / 1000) + " s";
+            return false;
+        }
         if (read < 0) {
             m_error_text = "the media breaks off: " + media_error_text(read);
             return drain(pictures, sound);
@@ -113,6 +122,7 @@ bool MediaFile::decode_packet(const AVPacket* packet, std::vector<VideoFrame>& p
     if (m_video && (!packet || packet->stream_index == m_video->stream_index())) {
         bool good = m_video->decode(packet, [&](const AVFrame& frame) {
             pictures.push_back(m_pictures->convert(frame, m_video->time_ms(frame)));
+            m_decoded_until_ms = std::max(m_decoded_until_ms, pictures.back().time_ms);
         });
         if (!good)
             return false;
@@ -120,6 +130,7 @@ bool MediaFile::decode_packet(const AVPacket* packet, std::vector<VideoFrame>& p
     if (m_audio && (!packet || packet->stream_index == m_audio->stream_index()))
         return m_audio->decode(packet, [&](const AVFrame& frame) {
             sound.push_back(m_sound->convert(frame, m_audio->time_ms(frame)));
+            m_decoded_until_ms = std::max(m_decoded_until_ms, sound.back().time_ms);
         });
     return true;
 }
@@ -143,6 +154,7 @@ void MediaFile::seek(int64_t ms)
         m_audio->flush();
     m_ended = false;
     m_error_text.clear();
+    m_decoded_until_ms = ms;
 }
 
 }

@@ -61,6 +61,8 @@ private:
     std::unique_ptr<PictureConverter> m_pictures;
     std::unique_ptr<SoundConverter> m_sound;
     int64_t m_duration_ms { 0 };
+    // The latest media time decoded since the last seek.
+    int64_t m_decoded_until_ms { 0 };
     bool m_ended { false };
     std::string m_error_text;
 };

@@ -74,10 +74,12 @@ int rate_difference(std::span<std::uint8_t, k_rate_block_size> view)
     return rate - base;
 }
 
+double tenths_rate(int tenths) { return tenths * 0.1; }
+
 double block_rate(double rate)
 {
     const std::optional<int> tenths = rate_tenths(rate);
-    return tenths ? *tenths * 0.1 : rate;
+    return tenths ? tenths_rate(*tenths) : rate;
 }
 
 std::optional<int> rate_tenths(double rate)

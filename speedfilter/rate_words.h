@@ -51,6 +51,9 @@ int rate_difference(std::span<std::uint8_t, k_rate_block_size> view);
 // The rate in tenths when it is one the block can carry (0.5 to 8.0 on the 0.1 grid).
 std::optional<int> rate_tenths(double rate);
 
+// The rate a difference of `tenths` stands for, as the filter plays it: tenths x 0.1.
+double tenths_rate(int tenths);
+
 // The rate as a filter plays it when the block carries it: tenths x 0.1, which is not always the
 // double nearest the decimal (12 x 0.1 is 1.2000000000000002); other rates as they are.
 double block_rate(double rate);

@@ -206,7 +206,7 @@ HRESULT SpeedFilter::SetRate(double rate)
 HRESULT SpeedFilter::Transform(IMediaSample* in, IMediaSample* out)
 {
     if (m_rate_block)
-        SetRate(m_rate_block->difference() * 0.1);
+        SetRate(tenths_rate(m_rate_block->difference()));
     HRESULT result = CopySample(in, out);
     if (FAILED(result))
         return result;

@@ -48,16 +48,58 @@ bool is_renderer(IBaseFilter* filter)
     return !pins_of(filter, PINDIR_INPUT).empty() && pins_of(filter, PINDIR_OUTPUT).empty();
 }
 
-// The registered filters that take any of the types, highest merit first.
-std::vector<FilterSetup> candidates_for(const std::vector<MediaType>& types, const std::vector<FilterSetup>& registered)
+bool leads_on(const FilterSetup& filter)
 {
-    std::vector<FilterSetup> candidates;
-    for (const FilterSetup& filter : registered)
-        if (std::any_of(types.begin(), types.end(), [&](const MediaType& type) { return takes_type(filter, type); }))
-            candidates.push_back(filter);
+    return std::any_of(filter.lpPin.begin(), filter.lpPin.end(), [](const PinSetup& pin) { return pin.bOutput; });
+}
+
+}
+
+struct FilterGraph::RenderPlan {
+    // Read from the mapper once for the whole chain: every pin of it chooses from the same filters.
+    std::vector<FilterSetup> registered;
+    bool to_existing_renderers { false };
+    // What the graph held before the render, kept whatever fails.
+    std::vector<IBaseFilter*> present;
+
+    bool was_present(IBaseFilter* filter) const { return std::find(present.begin(), present.end(), filter) != present.end(); }
+};
+
+// Either a registered filter to make, or a renderer already in the graph.
+struct FilterGraph::Candidate {
+    std::uint32_t merit { 0 };
+    const FilterSetup* registered { nullptr };
+    ComPtr<IBaseFilter> existing;
+};
+
+// Highest merit first; a renderer already in the graph goes before registered filters of its merit.
+std::vector<FilterGraph::Candidate> FilterGraph::candidates_for(IPin* output, const RenderPlan& plan) const
+{
+    std::vector<MediaType> types;
+    output->EnumMediaTypes(types);
+    std::vector<Candidate> candidates;
+    if (plan.to_existing_renderers) {
+        for (const auto& entry : m_filters)
+            if (is_renderer(entry.first.get()))
+                candidates.push_back({ MERIT_PREFERRED, nullptr, entry.first });
+    }
+    for (const FilterSetup& filter : plan.registered) {
+        const bool takes = std::any_of(types.begin(), types.end(), [&](const MediaType& type) { return takes_type(filter, type); });
+        if (takes && (!plan.to_existing_renderers || leads_on(filter)))
+            candidates.push_back({ filter.dwMerit, &filter, {} });
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.merit > b.merit; });
     return candidates;
 }
 
+ComPtr<IBaseFilter> filter_after(IPin* output)
+{
+    const ComPtr<IPin> input = output ? connected_to(output) : ComPtr<IPin> {};
+    if (!input)
+        return {};
+    PIN_INFO info;
+    input->QueryPinInfo(&info);
+    return info.pFilter;
 }
 
 FilterGraph::FilterGraph() { ensure_platform_filters_registered(); }
@@ -152,29 +194,36 @@ HRESULT FilterGraph::Disconnect(IPin* pin)
     return pin->Disconnect();
 }
 
-// The mapper is read once for the whole chain: every pin of it chooses from the same filters.
-HRESULT FilterGraph::Render(IPin* output)
+HRESULT FilterGraph::Render(IPin* output) { return RenderEx(output, 0); }
+
+HRESULT FilterGraph::RenderEx(IPin* output, std::uint32_t flags)
 {
     if (!output)
         return E_POINTER;
-    std::vector<FilterSetup> registered;
-    FilterMapper::user().EnumUsableFilters(registered);
-    return render_pin(output, 0, registered);
+    RenderPlan plan;
+    FilterMapper::user().EnumUsableFilters(plan.registered);
+    plan.to_existing_renderers = (flags & AM_RENDEREX_RENDERTOEXISTINGRENDERERS) != 0;
+    for (const auto& entry : m_filters)
+        plan.present.push_back(entry.first.get());
+    return render_pin(output, 0, plan);
 }
 
-HRESULT FilterGraph::render_pin(IPin* output, int depth, const std::vector<FilterSetup>& registered)
+HRESULT FilterGraph::render_pin(IPin* output, int depth, const RenderPlan& plan)
 {
     if (depth > k_max_render_depth)
         return VFW_E_CANNOT_RENDER;
-    std::vector<MediaType> types;
-    output->EnumMediaTypes(types);
-    for (const FilterSetup& candidate : candidates_for(types, registered)) {
+    for (const Candidate& candidate : candidates_for(output, plan)) {
+        if (candidate.existing) {
+            if (try_filter(output, candidate.existing.get(), depth, plan))
+                return S_OK;
+            continue;
+        }
         ComPtr<IBaseFilter> filter;
-        if (FAILED(com::create_instance(candidate.clsID, filter)) || !filter)
+        if (FAILED(com::create_instance(candidate.registered->clsID, filter)) || !filter)
             continue;
-        if (FAILED(AddFilter(filter.get(), candidate.strName)))
+        if (FAILED(AddFilter(filter.get(), candidate.registered->strName)))
             continue;
-        if (try_filter(output, filter.get(), depth, registered))
+        if (try_filter(output, filter.get(), depth, plan))
             return S_OK;
         RemoveFilter(filter.get());
     }
@@ -183,36 +232,34 @@ HRESULT FilterGraph::render_pin(IPin* output, int depth, const std::vector<Filte
 
 // Connects `output` to one of the filter's free input pins and renders the filter's outputs;
 // undoes all of it when some output cannot be rendered.
-bool FilterGraph::try_filter(IPin* output, IBaseFilter* filter, int depth, const std::vector<FilterSetup>& registered)
+bool FilterGraph::try_filter(IPin* output, IBaseFilter* filter, int depth, const RenderPlan& plan)
 {
     for (const ComPtr<IPin>& input : pins_of(filter, PINDIR_INPUT)) {
         if (connected_to(input.get()) || FAILED(ConnectDirect(output, input.get(), nullptr)))
             continue;
         const std::vector<ComPtr<IPin>> outputs = pins_of(filter, PINDIR_OUTPUT);
         const bool rendered = std::all_of(outputs.begin(), outputs.end(),
-            [&](const ComPtr<IPin>& next) { return SUCCEEDED(render_pin(next.get(), depth + 1, registered)); });
+            [&](const ComPtr<IPin>& next) { return SUCCEEDED(render_pin(next.get(), depth + 1, plan)); });
         if (rendered)
             return true;
         for (const ComPtr<IPin>& next : outputs)
-            remove_downstream(next.get());
+            remove_downstream(next.get(), plan);
         Disconnect(output);
     }
     return false;
 }
 
-void FilterGraph::remove_downstream(IPin* output)
+void FilterGraph::remove_downstream(IPin* output, const RenderPlan& plan)
 {
-    const ComPtr<IPin> input = connected_to(output);
-    if (!input)
+    const ComPtr<IBaseFilter> next = filter_after(output);
+    if (!next)
         return;
-    PIN_INFO info;
-    input->QueryPinInfo(&info);
     Disconnect(output);
-    if (!info.pFilter)
+    if (plan.was_present(next.get()))
         return;
-    for (const ComPtr<IPin>& next : pins_of(info.pFilter.get(), PINDIR_OUTPUT))
-        remove_downstream(next.get());
-    RemoveFilter(info.pFilter.get());
+    for (const ComPtr<IPin>& pin : pins_of(next.get(), PINDIR_OUTPUT))
+        remove_downstream(pin.get(), plan);
+    RemoveFilter(next.get());
 }
 
 std::vector<ComPtr<IBaseFilter>> FilterGraph::sources_last() const

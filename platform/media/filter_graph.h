@@ -9,6 +9,12 @@
 //
 // The graph is controlled from one thread: adding, connecting, rendering, Run, Stop and
 // WaitForCompletion. Filters report events (IMediaEventSink::Notify) from their streaming threads.
+//
+// A program that brings its own renderer (the player's sound device) adds it first and renders
+// with AM_RENDEREX_RENDERTOEXISTINGRENDERERS: then the branches end only in renderers already in
+// the graph, which count as MERIT_PREFERRED, the merit of a platform's renderer, and registered
+// filters that lead on are tried among them by merit. A filter that was in the graph before the
+// render is never taken out by it, whatever fails.
 // It holds a reference to every filter it has; filters hold none on it.
 
 #include "platform/com/object.h"
@@ -20,6 +26,12 @@
 #include <optional>
 
 namespace tuvi::media {
+
+// RenderEx: end every branch in a renderer already in the graph, never in a registered one.
+inline constexpr std::uint32_t AM_RENDEREX_RENDERTOEXISTINGRENDERERS = 0x01;
+
+// The filter whose input pin `output` is connected to; null when it is not connected.
+com::ComPtr<IBaseFilter> filter_after(IPin* output);
 
 class FilterGraph final : public com::Object<IFilterGraph, IMediaEventSink> {
 public:
@@ -38,6 +50,8 @@ public:
     // Connects `output` to renderers through registered filters; VFW_E_CANNOT_RENDER when no
     // chain of them reaches a renderer.
     HRESULT Render(IPin* output);
+    // Render with flags (AM_RENDEREX_...); 0 is Render.
+    HRESULT RenderEx(IPin* output, std::uint32_t flags);
 
     // Starts every filter: first all are paused, then all run, sources (filters without input
     // pins) last, so that samples meet filters ready for them.
@@ -49,9 +63,13 @@ public:
     HRESULT WaitForCompletion(long timeout_ms, long* code);
 
 private:
-    HRESULT render_pin(IPin* output, int depth, const std::vector<FilterSetup>& registered);
-    bool try_filter(IPin* output, IBaseFilter* filter, int depth, const std::vector<FilterSetup>& registered);
-    void remove_downstream(IPin* output);
+    struct RenderPlan;
+    struct Candidate;
+
+    std::vector<Candidate> candidates_for(IPin* output, const RenderPlan& plan) const;
+    HRESULT render_pin(IPin* output, int depth, const RenderPlan& plan);
+    bool try_filter(IPin* output, IBaseFilter* filter, int depth, const RenderPlan& plan);
+    void remove_downstream(IPin* output, const RenderPlan& plan);
     std::u16string unique_name(const std::u16string& name) const;
     // The filters ordered so that those without input pins come last.
     std::vector<com::ComPtr<IBaseFilter>> sources_last() const;

@@ -34,6 +34,7 @@ void Image::load_picture(const std::filesystem::path& file)
     std::vector<uint8_t> bytes = base::read_file_bytes(file, image::Bitmap::max_file_bytes);
     try {
         m_picture = decode_picture(bytes);
+        m_drawn.clear();
     } catch (const base::Error& error) {
         throw base::Error(base::path_for_message(file) + ": " + error.message());
     }
@@ -45,7 +46,7 @@ void Image::draw(cairo_t* cairo) const
         return;
     int shown_width = m_stretch ? width() : m_picture.width();
     int shown_height = m_stretch ? height() : m_picture.height();
-    draw_picture(cairo, m_picture, { 0, 0, shown_width, shown_height }, m_transparent);
+    m_drawn.draw(cairo, m_picture, { 0, 0, shown_width, shown_height }, m_transparent);
 }
 
 }

@@ -7,6 +7,7 @@
 
 #include "platform/image/bitmap.h"
 #include "platform/ui/control.h"
+#include "platform/ui/painting.h"
 
 #include <filesystem>
 #include <utility>
@@ -21,9 +22,17 @@ public:
     }
 
     const image::Bitmap& picture() const { return m_picture; }
-    void set_picture(image::Bitmap picture) { m_picture = std::move(picture); }
+    void set_picture(image::Bitmap picture)
+    {
+        m_picture = std::move(picture);
+        m_drawn.clear();
+    }
     // Takes a copy of the other image's picture.
-    void assign_picture(const Image& other) { m_picture = other.m_picture; }
+    void assign_picture(const Image& other)
+    {
+        m_picture = other.m_picture;
+        m_drawn.clear();
+    }
     // Loads a BMP or JPEG file, told apart by their first bytes. Throws tuvi::base::Error naming
     // the file when it cannot be read or is neither; the picture stays as it was then.
     void load_picture(const std::filesystem::path& file);
@@ -38,6 +47,7 @@ public:
 
 private:
     image::Bitmap m_picture;
+    DrawnPicture m_drawn;
     bool m_stretch { false };
     bool m_transparent { false };
 };

@@ -43,6 +43,17 @@ cairo_surface_t* transparent_surface_of(const image::Bitmap& picture)
     return surface;
 }
 
+// Pictures at their own size keep their exact pixels. Thumbnails, shrunk to less than half, are
+// smoothed over every pixel they cover (Cairo's convolution); a video picture shrunk or grown a
+// little to its box looks the same interpolated between neighbours, at a fraction of the cost.
+cairo_filter_t scaling_filter(const image::Bitmap& picture, Rect area)
+{
+    if (area.width() == picture.width() && area.height() == picture.height())
+        return CAIRO_FILTER_NEAREST;
+    bool thumbnail = area.width() * 2 < picture.width() || area.height() * 2 < picture.height();
+    return thumbnail ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR;
+}
+
 }
 
 void set_source_color(cairo_t* cairo, int32_t color)
@@ -113,13 +124,35 @@ void draw_picture(cairo_t* cairo, const image::Bitmap& picture, Rect area, bool 
     if (scaled)
         cairo_scale(cairo, double(area.width()) / picture.width(), double(area.height()) / picture.height());
     cairo_set_source_surface(cairo, surface, 0, 0);
-    // Scaled thumbnails are smoothed; pictures at their own size keep their exact pixels.
-    cairo_pattern_set_filter(cairo_get_source(cairo), scaled ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_filter(cairo_get_source(cairo), scaling_filter(picture, area));
     cairo_pattern_set_extend(cairo_get_source(cairo), CAIRO_EXTEND_PAD);
     cairo_rectangle(cairo, 0, 0, picture.width(), picture.height());
     cairo_fill(cairo);
     cairo_restore(cairo);
     cairo_surface_destroy(surface);
+}
+
+void DrawnPicture::SurfaceRelease::operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+
+void DrawnPicture::draw(cairo_t* cairo, const image::Bitmap& picture, Rect area, bool transparent) const
+{
+    if (picture.empty() || area.width() <= 0 || area.height() <= 0)
+        return;
+    if (!m_surface || m_width != area.width() || m_height != area.height() || m_transparent != transparent) {
+        m_surface.reset(cairo_image_surface_create(transparent ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, area.width(), area.height()));
+        cairo_t* drawing = cairo_create(m_surface.get());
+        draw_picture(drawing, picture, { 0, 0, area.width(), area.height() }, transparent);
+        cairo_destroy(drawing);
+        m_width = area.width();
+        m_height = area.height();
+        m_transparent = transparent;
+    }
+    cairo_save(cairo);
+    cairo_set_source_surface(cairo, m_surface.get(), area.left, area.top);
+    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cairo, area.left, area.top, area.width(), area.height());
+    cairo_fill(cairo);
+    cairo_restore(cairo);
 }
 
 }

@@ -9,9 +9,11 @@
 #include "platform/ui/geometry.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace tuvi::ui {
 
@@ -39,5 +41,25 @@ TextSize text_size(cairo_t* cairo, const Font& font, std::string_view ansi_text)
 // Draws `picture` into `area`, scaled to it when its size differs. A transparent picture leaves
 // the pixels of its background colour (its bottom-left pixel, as the platform takes it) undrawn.
 void draw_picture(cairo_t* cairo, const image::Bitmap& picture, Rect area, bool transparent = false);
+
+// One picture as drawn into one area, kept for the next draw: a video picture that a window
+// redraws many times before the next one comes, or a tile, is scaled once and then only copied.
+// Its owner clears it whenever the picture changes.
+class DrawnPicture {
+public:
+    // What draw_picture draws, taken from the kept drawing when the area's size and transparency
+    // are those it was made for.
+    void draw(cairo_t* cairo, const image::Bitmap& picture, Rect area, bool transparent) const;
+    void clear() { m_surface.reset(); }
+
+private:
+    struct SurfaceRelease {
+        void operator()(cairo_surface_t* surface) const;
+    };
+    mutable std::unique_ptr<cairo_surface_t, SurfaceRelease> m_surface;
+    mutable int m_width { 0 };
+    mutable int m_height { 0 };
+    mutable bool m_transparent { false };
+};
 
 }

@@ -4,12 +4,16 @@
 #include "platform/base/text.h"
 #include "platform/loop/loop.h"
 #include "platform/ui/rendering.h"
+#include "speedfilter/rate_block.h"
 #include "tests/TuviMediaPlayer/test_media.h"
 #include "tests/platform/kernel/unique_name.h"
 #include "tests/support/error_of.h"
+#include "tests/support/own_rate_block.h"
 #include "tests/support/temp_folder.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 
 namespace tuvi::mediaplayer {
@@ -29,6 +33,8 @@ protected:
 
     void SetUp() override
     {
+        test::TempRegistry::use();
+        test::use_own_rate_block();
         ::setenv("SDL_AUDIODRIVER", "disk", 1);
         ::setenv("SDL_DISKAUDIOFILE", (*s_folder / "played.raw").c_str(), 1);
         ::setenv("SDL_DISKAUDIODELAY", "0", 1);
@@ -106,6 +112,27 @@ TEST_F(MediaPlayerFormTest, AFileItCannotOpenIsAStatusAndAStateNeverAFailure)
     }
 }
 
+TEST_F(MediaPlayerFormTest, AFileCutShortStopsAtItsLastGoodPictureAndSaysSo)
+{
+    std::ifstream whole(lecture(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(whole)), {});
+    test::TempFolder folder;
+    form.OpenMedia(folder.write("cut.mkv", bytes.substr(0, bytes.size() / 2)).string());
+    ASSERT_EQ(form.PlayState(), 5);
+    reports.clear();
+    form.Play();
+    clock.advance(3000);
+    EXPECT_EQ(form.PlayState(), 5);
+    EXPECT_LT(form.PositionMs(), form.DurationMs() - 500);
+    ASSERT_GE(reports.size(), 3u);
+    EXPECT_EQ(reports.front(), "124 2");
+    EXPECT_EQ(reports.back(), "124 5");
+    EXPECT_EQ(std::count_if(reports.begin(), reports.end(), [](const std::string& report) {
+        return report.rfind("125 재생 오류: the media breaks off at ", 0) == 0;
+    }), 1) << "said once where it broke off";
+    EXPECT_FALSE(form.Screen.picture().empty()) << "the last good picture stays";
+}
+
 TEST_F(MediaPlayerFormTest, ShowsCaptionsAtTheirTimeUntilToggledOff)
 {
     form.OpenMedia("file://" + lecture());
@@ -143,6 +170,32 @@ TEST_F(MediaPlayerFormTest, ABookmarkPlacesTheShowingPictureForThePlayerControlT
     ASSERT_EQ(read.width(), shown.width());
     for (int y : { 0, 60, 119 })
         EXPECT_TRUE(std::equal(read.row(y).begin(), read.row(y).end(), shown.row(y).begin())) << "row " << y;
+}
+
+TEST_F(MediaPlayerFormTest, ThePicturesFollowTheRateBlockWhoeverWritesIt)
+{
+    form.OpenMedia(lecture());
+    form.SetRate(1.4);
+    auto block = speedfilter::RateBlock::open_existing();
+    ASSERT_TRUE(block) << "the player holds the rate block";
+    EXPECT_EQ(block->difference(), 14) << "SetRate wrote it";
+    form.Play();
+    clock.advance(500);
+    EXPECT_EQ(form.PositionMs(), 700);
+    block->set_tenths(20);
+    clock.advance(500);
+    EXPECT_NEAR(form.PositionMs(), 1700, 2 * 20) << "another writer's rate from the next frame on";
+    EXPECT_DOUBLE_EQ(form.Rate(), 2.0);
+}
+
+TEST_F(MediaPlayerFormTest, SaysSoWhenNoSpeedFilterCanStretchTheSound)
+{
+    form.OpenMedia(lecture());
+    reports.clear();
+    form.SetRate(1.0);
+    EXPECT_TRUE(reports.empty());
+    form.SetRate(1.4);
+    EXPECT_EQ(reports, (std::vector<std::string> { "125 속도 조절 필터가 없어 소리는 보통 속도로 재생됩니다" }));
 }
 
 }

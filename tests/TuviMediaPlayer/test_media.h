@@ -10,13 +10,16 @@
 
 namespace tuvi::test {
 
+// The tone of every test file.
+inline constexpr int k_test_tone_hz = 440;
+
 // Makes FILE (its extension picks the container) of `seconds` with `fps` pictures of 160x120 a
 // second and a 440 Hz tone at 44100 Hz in `channels` channels.
 inline void make_test_media(const std::filesystem::path& file, int seconds, int fps = 10, int channels = 2)
 {
     std::string command = std::string(TUVI_FFMPEG_COMMAND) + " -v error -y"
         + " -f lavfi -i testsrc=duration=" + std::to_string(seconds) + ":size=160x120:rate=" + std::to_string(fps)
-        + " -f lavfi -i sine=frequency=440:sample_rate=44100:duration=" + std::to_string(seconds)
+        + " -f lavfi -i sine=frequency=" + std::to_string(k_test_tone_hz) + ":sample_rate=44100:duration=" + std::to_string(seconds)
         + " -ac " + std::to_string(channels) + " -g 10 -c:v mpeg4 -c:a aac -shortest '" + file.string() + "'";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("ffmpeg could not make " + file.string());

@@ -104,3 +104,39 @@ TEST_F(RenderByMeritTest, UnregisteredTheSourceGoesStraightToTheRenderer)
     ASSERT_EQ(graph->Render(source->pin()), S_OK);
     EXPECT_EQ(chain_from(source->pin()), (std::vector<std::u16string> { u"WAV Renderer" }));
 }
+
+// A program that brings its own renderer (the player's sound device) renders to it: Velotune still
+// goes in by merit, no registered renderer comes in, and a render that fails leaves the program's
+// renderer where it was.
+TEST_F(RenderByMeritTest, RenderingToTheRenderersInTheGraphStillInsertsVelotune)
+{
+    tuvi::test::RegisteredVelotune registered(VELOTUNE_LIBRARY);
+    struct Case {
+        bool velotune_registered;
+        bool sink_takes_pcm;
+        HRESULT rendered;
+        std::vector<std::u16string> chain;
+    };
+    for (const Case& c : {
+             Case { true, true, S_OK, { u"Velotune", u"Sink" } },
+             Case { false, true, S_OK, { u"Sink" } },
+             Case { true, false, VFW_E_CANNOT_RENDER, {} },
+         }) {
+        if (!c.velotune_registered)
+            registered.unregister();
+        auto graph = com::make<FilterGraph>();
+        auto source = tuvi::test::make_filter<tuvi::test::PushSource>(stereo16);
+        auto sink = tuvi::test::make_filter<tuvi::test::SampleSink>([&](const MediaType&) { return c.sink_takes_pcm; });
+        graph->AddFilter(sink.get(), u"Sink");
+        graph->AddFilter(source.get(), u"Source");
+        EXPECT_EQ(graph->RenderEx(source->pin(), AM_RENDEREX_RENDERTOEXISTINGRENDERERS), c.rendered);
+        EXPECT_EQ(chain_from(source->pin()), c.chain);
+        std::vector<ComPtr<IBaseFilter>> filters;
+        graph->EnumFilters(filters);
+        EXPECT_EQ(filters.size(), 2 + c.chain.size() - (c.chain.empty() ? 0 : 1)) << "only what the chain needs was added";
+        IBaseFilter* kept = nullptr;
+        EXPECT_EQ(graph->FindFilterByName(u"Sink", &kept), S_OK) << "the program's renderer stays";
+        if (kept)
+            kept->Release();
+    }
+}

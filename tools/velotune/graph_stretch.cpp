@@ -57,17 +57,6 @@ ComPtr<WavSource> loaded_source(const Options& options)
 }
 
 // The filter the source's output ended up connected to.
-ComPtr<IBaseFilter> next_filter(IPin* output)
-{
-    IPin* input = nullptr;
-    if (FAILED(output->ConnectedTo(&input)))
-        return {};
-    PIN_INFO info;
-    input->QueryPinInfo(&info);
-    input->Release();
-    return info.pFilter;
-}
-
 WavRenderer* renderer_in(FilterGraph& graph)
 {
     std::vector<ComPtr<IBaseFilter>> filters;
@@ -92,7 +81,7 @@ void stretch_through_graph(const Options& options, std::ostream& notes)
     WavRenderer* renderer = renderer_in(*graph);
     if (!renderer)
         throw base::Error("the graph rendered '" + options.input + "' into something other than the WAV renderer");
-    if (next_filter(output).get() == static_cast<IBaseFilter*>(renderer)) {
+    if (filter_after(output).get() == static_cast<IBaseFilter*>(renderer)) {
         notes << "velotune: the speed filter is not registered (tuvi register build/lib/Velotune.ax), so the graph "
                  "connects the source straight to the renderer and '" << options.output << "' is an unchanged copy\n";
     } else {

@@ -162,6 +162,37 @@ TEST(Rendering, TransparentImageLetsItsBackgroundColourThrough)
     EXPECT_EQ(shot.pixel(5, 6), k_black);
 }
 
+// An image keeps its picture as last drawn (a window redraws a video picture many times); every
+// change of the picture, its size or its transparency must still show at the next draw.
+TEST(Rendering, AnImageRedrawnShowsEveryChangeOfItsPicture)
+{
+    WhiteForm w;
+    auto& image = create<Image>(w.form);
+    image.set_parent(&w.form);
+    image.set_stretch(true);
+    image.set_bounds(0, 0, 40, 20);
+    image.set_picture(filled(4, 2, k_red));
+    EXPECT_EQ(draw_to_bitmap(w.form).pixel(20, 10), k_red);
+    EXPECT_EQ(draw_to_bitmap(w.form).pixel(20, 10), k_red) << "drawn again";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        Rect expected_blue;
+    };
+    Image other;
+    other.set_picture(filled(4, 2, k_blue));
+    for (const Change& change : {
+             Change { "a new picture", [&] { image.set_picture(filled(4, 2, k_blue)); }, { 0, 0, 40, 20 } },
+             Change { "a new size", [&] { image.set_bounds(0, 0, 80, 20); }, { 0, 0, 80, 20 } },
+             Change { "another image's picture", [&] { image.set_picture(filled(4, 2, k_red)); draw_to_bitmap(w.form); image.assign_picture(other); }, { 0, 0, 80, 20 } },
+             Change { "transparency", [&] { image.set_transparent(true); }, {} },
+         }) {
+        change.make();
+        EXPECT_EQ(extent_of(draw_to_bitmap(w.form), [](image::Rgb pixel) { return pixel == k_blue; }), change.expected_blue) << change.what;
+    }
+}
+
 TEST(Rendering, DrawAreaCopiesThePartOfAControlAsAScreenCopyWould)
 {
     WhiteForm w;
