@@ -6,6 +6,7 @@
 #include "tests/TuviMediaPlayer/test_media.h"
 #include "tests/platform/com/temp_registry.h"
 #include "tests/support/host_run.h"
+#include "tests/support/own_rate_block.h"
 #include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>
@@ -75,8 +76,10 @@ protected:
 
     void SetUp() override
     {
-        // No sound device is needed: SDL's dummy driver plays the sound nowhere.
+        // No sound device is needed: SDL's dummy driver plays the sound nowhere. The player's
+        // speed goes to a rate block of the test's own.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        use_own_rate_block();
         std::filesystem::copy_file(*s_media / "clip.mp4", folder / "clip.mp4");
         std::filesystem::create_directory_symlink(TUVI_PAGES, folder / "pages");
         host("register '" TUVI_PLAYER_LIBRARY "' '" TUVI_SENDER_LIBRARY "' '" TUVI_MEDIAPLAYER_LIBRARY "'");
