@@ -13,7 +13,6 @@ using com::FAILED;
 namespace {
 
 constexpr int k_bits_per_sample = 16;
-constexpr int64_t k_units_per_ms = 10'000;
 
 }
 
@@ -37,7 +36,7 @@ SoundGraph::~SoundGraph() = default;
 void SoundGraph::queue(const AudioChunk& chunk)
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(chunk.samples.data());
-    m_source->push(std::span(bytes, chunk.samples.size() * sizeof(int16_t)), chunk.time_ms * k_units_per_ms);
+    m_source->push(std::span(bytes, chunk.samples.size() * sizeof(int16_t)), chunk.time_ms * media::UNITS_PER_MILLISECOND);
 }
 
 void SoundGraph::set_playing(bool playing) { m_device->set_playing(playing); }
