@@ -10,16 +10,10 @@ namespace tuvi::mediaplayer {
 
 using com::FAILED;
 
-namespace {
-
-constexpr int k_bits_per_sample = 16;
-
-}
-
 SoundGraph::SoundGraph(const AudioFormat& format)
     : m_device(AudioDevice::open(format))
     , m_graph(com::make<media::FilterGraph>())
-    , m_source(com::make<media::PushSource>(format.channels, format.sample_rate, k_bits_per_sample,
+    , m_source(com::make<media::PushSource>(format.channels, format.sample_rate, AudioFormat::bits_per_sample,
                                             static_cast<std::size_t>(format.sample_rate / buffers_per_second)))
     , m_renderer(com::make<SoundRenderer>(*m_device))
 {
