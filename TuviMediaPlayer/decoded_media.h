@@ -24,6 +24,9 @@ struct AudioChunk {
 };
 
 struct AudioFormat {
+    // Every sample the player decodes and plays is 16-bit.
+    static constexpr int bits_per_sample = 16;
+
     int sample_rate { 0 };
     // 1 or 2: sources with more channels are mixed down, since the speed filter stretches at most two.
     int channels { 0 };

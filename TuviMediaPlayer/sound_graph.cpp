@@ -10,17 +10,10 @@ namespace tuvi::mediaplayer {
 
 using com::FAILED;
 
-namespace {
-
-constexpr int k_bits_per_sample = 16;
-constexpr int64_t k_units_per_ms = 10'000;
-
-}
-
 SoundGraph::SoundGraph(const AudioFormat& format)
     : m_device(AudioDevice::open(format))
     , m_graph(com::make<media::FilterGraph>())
-    , m_source(com::make<media::PushSource>(format.channels, format.sample_rate, k_bits_per_sample,
+    , m_source(com::make<media::PushSource>(format.channels, format.sample_rate, AudioFormat::bits_per_sample,
                                             static_cast<std::size_t>(format.sample_rate / buffers_per_second)))
     , m_renderer(com::make<SoundRenderer>(*m_device))
 {
@@ -37,7 +30,7 @@ SoundGraph::~SoundGraph() = default;
 void SoundGraph::queue(const AudioChunk& chunk)
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(chunk.samples.data());
-    m_source->push(std::span(bytes, chunk.samples.size() * sizeof(int16_t)), chunk.time_ms * k_units_per_ms);
+    m_source->push(std::span(bytes, chunk.samples.size() * sizeof(int16_t)), chunk.time_ms * media::UNITS_PER_MILLISECOND);
 }
 
 void SoundGraph::set_playing(bool playing) { m_device->set_playing(playing); }

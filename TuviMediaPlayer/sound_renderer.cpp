@@ -11,12 +11,6 @@ namespace tuvi::mediaplayer {
 using com::HRESULT;
 using com::S_OK;
 
-namespace {
-
-constexpr int k_bits_per_sample = 16;
-
-}
-
 SoundRendererPin::SoundRendererPin(SoundRenderer* filter, std::recursive_mutex& lock)
     : BaseInputPin(filter, lock, u"Input")
     , m_renderer(filter)
@@ -26,7 +20,7 @@ SoundRendererPin::SoundRendererPin(SoundRenderer* filter, std::recursive_mutex& 
 HRESULT SoundRendererPin::CheckMediaType(const media::MediaType& type)
 {
     const AudioFormat& format = m_renderer->device().format();
-    const media::MediaType playable = media::pcm_media_type(format.channels, format.sample_rate, k_bits_per_sample);
+    const media::MediaType playable = media::pcm_media_type(format.channels, format.sample_rate, AudioFormat::bits_per_sample);
     return type == playable ? S_OK : media::VFW_E_TYPE_NOT_ACCEPTED;
 }
 

@@ -17,6 +17,8 @@ using com::HRESULT;
 
 // Media time in units of 100 ns.
 using REFERENCE_TIME = std::int64_t;
+inline constexpr REFERENCE_TIME UNITS_PER_SECOND = 10'000'000;
+inline constexpr REFERENCE_TIME UNITS_PER_MILLISECOND = UNITS_PER_SECOND / 1000;
 
 inline constexpr Guid IID_IMediaSample = guid("{56A8689A-0AD4-11CE-B03A-0020AF0BA770}");
 

@@ -8,7 +8,7 @@
 // makes it with new and adds it to its graph.
 
 #include "platform/media/base_filter.h"
-#include "platform/media/output_pin.h"
+#include "platform/media/pcm_output_pin.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,21 +16,7 @@
 
 namespace tuvi::media {
 
-class PushSource;
-
 inline constexpr Guid CLSID_PushSource = guid("{6F0D2C55-93A4-4C0B-9C43-2E8B5B1D7A61}");
-
-class PushSourcePin final : public BaseOutputPin {
-public:
-    PushSourcePin(PushSource* filter, std::recursive_mutex& lock);
-
-    HRESULT CheckMediaType(const MediaType& type) override;
-    HRESULT GetMediaType(int position, MediaType* type) override;
-    HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
-
-private:
-    PushSource* m_source { nullptr };
-};
 
 class PushSource final : public BaseFilter {
 public:
@@ -40,7 +26,7 @@ public:
 
     int GetPinCount() override;
     BasePin* GetPin(int n) override;
-    PushSourcePin* pin() { return m_pin.get(); }
+    PcmOutputPin* pin() { return m_pin.get(); }
     const MediaType& type() const { return m_type; }
     std::size_t buffer_frames() const { return m_buffer_frames; }
 
@@ -53,7 +39,7 @@ public:
     HRESULT end_of_stream();
 
 private:
-    std::unique_ptr<PushSourcePin> m_pin;
+    std::unique_ptr<PcmOutputPin> m_pin;
     MediaType m_type;
     std::size_t m_frame_bytes { 0 };
     int m_frames_per_second { 0 };

@@ -11,7 +11,6 @@
 namespace tuvi::media {
 
 using com::E_FAIL;
-using com::E_POINTER;
 using com::E_UNEXPECTED;
 using com::FAILED;
 using com::S_FALSE;
@@ -19,51 +18,14 @@ using com::S_OK;
 
 namespace {
 
-constexpr REFERENCE_TIME k_units_per_second = 10'000'000;
 // Buffers in flight between the source and the next filter.
 constexpr long k_buffers = 4;
 
 }
 
-WavSourcePin::WavSourcePin(WavSource* filter, std::recursive_mutex& lock)
-    : BaseOutputPin(filter, lock, u"Output")
-    , m_source(filter)
-{
-}
-
-HRESULT WavSourcePin::CheckMediaType(const MediaType& type)
-{
-    const MediaType* file = m_source->file_type();
-    return file && *file == type ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
-}
-
-HRESULT WavSourcePin::GetMediaType(int position, MediaType* type)
-{
-    if (!type)
-        return E_POINTER;
-    const MediaType* file = m_source->file_type();
-    if (!file)
-        return E_UNEXPECTED;
-    if (position != 0)
-        return VFW_S_NO_MORE_ITEMS;
-    *type = *file;
-    return S_OK;
-}
-
-HRESULT WavSourcePin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
-{
-    request->cBuffers = std::max(request->cBuffers, k_buffers);
-    request->cbBuffer = static_cast<long>(m_source->sample_frames() * m_source->file_type()->lSampleSize);
-    ALLOCATOR_PROPERTIES actual;
-    const HRESULT result = allocator->SetProperties(request, &actual);
-    if (FAILED(result))
-        return result;
-    return actual.cbBuffer < request->cbBuffer || actual.cBuffers < 1 ? E_FAIL : S_OK;
-}
-
 WavSource::WavSource()
     : BaseFilterWith(CLSID_WavSource)
-    , m_pin(std::make_unique<WavSourcePin>(this, m_csFilter))
+    , m_pin(std::make_unique<PcmOutputPin>(this, m_csFilter, [this] { return file_type(); }, [this] { return sample_frames(); }, k_buffers))
 {
 }
 
@@ -135,7 +97,7 @@ HRESULT WavSource::Seek(std::int64_t frame)
         return E_FAIL;
     }
     m_next_frame = frame;
-    m_pin->DeliverNewSegment(frame * k_units_per_second / m_reader->sample_rate(), 0, 1.0);
+    m_pin->DeliverNewSegment(frame * UNITS_PER_SECOND / m_reader->sample_rate(), 0, 1.0);
     if (streaming)
         start_streaming();
     return S_OK;
@@ -197,8 +159,8 @@ HRESULT WavSource::deliver_next()
         std::fill_n(data, got, m_reader->bits_per_sample() == 8 ? 0x80 : 0);
     }
     const auto frames = static_cast<std::int64_t>(got / m_reader->frame_bytes());
-    const REFERENCE_TIME start = m_next_frame * k_units_per_second / m_reader->sample_rate();
-    const REFERENCE_TIME stop = (m_next_frame + frames) * k_units_per_second / m_reader->sample_rate();
+    const REFERENCE_TIME start = m_next_frame * UNITS_PER_SECOND / m_reader->sample_rate();
+    const REFERENCE_TIME stop = (m_next_frame + frames) * UNITS_PER_SECOND / m_reader->sample_rate();
     const std::int64_t media_start = m_next_frame;
     const std::int64_t media_stop = m_next_frame + frames;
     sample->SetActualDataLength(static_cast<long>(got));

@@ -10,7 +10,7 @@
 // downstream while it runs). Control calls come from the thread that controls the graph.
 
 #include "platform/media/base_filter.h"
-#include "platform/media/output_pin.h"
+#include "platform/media/pcm_output_pin.h"
 
 #include <atomic>
 #include <memory>
@@ -19,21 +19,8 @@
 namespace tuvi::media {
 
 class WavReader;
-class WavSource;
 
 inline constexpr Guid CLSID_WavSource = guid("{A010A120-612C-41F7-87ED-09D46BC3F05B}");
-
-class WavSourcePin final : public BaseOutputPin {
-public:
-    WavSourcePin(WavSource* filter, std::recursive_mutex& lock);
-
-    HRESULT CheckMediaType(const MediaType& type) override;
-    HRESULT GetMediaType(int position, MediaType* type) override;
-    HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
-
-private:
-    WavSource* m_source { nullptr };
-};
 
 class WavSource final : public BaseFilterWith<IFileSourceFilter> {
 public:
@@ -70,7 +57,7 @@ private:
     HRESULT deliver_next();
     bool at_end() const { return m_next_frame >= frames() && !m_trailing_silence; }
 
-    std::unique_ptr<WavSourcePin> m_pin;
+    std::unique_ptr<PcmOutputPin> m_pin;
     std::unique_ptr<WavReader> m_reader;
     std::unique_ptr<MediaType> m_type;
     std::size_t m_sample_frames { 0 };
