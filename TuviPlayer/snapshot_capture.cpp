@@ -10,6 +10,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/file_bytes.h"
+#include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/image/jpeg.h"
 
@@ -35,11 +36,19 @@ image::Bitmap player_area_copy(const image::Bitmap& drawn)
 void TTuviPlayerLibrary::BookMark()
 {
     // Refused at once, where the caller hears of it, rather than after the page has answered.
-    snapshot_path(m_model.tbm_dir(), m_model.contents_key(), 1);
-    if (m_model.kinoplay())
+    std::string first = snapshot_path(m_model.tbm_dir(), m_model.contents_key(), 1);
+    std::filesystem::path folder = std::filesystem::path(base::ansi_to_utf8(first)).parent_path();
+    if (m_model.kinoplay()) {
+        // The streamed picture is written half a second later, when no caller is left to hear that
+        // its folder is missing: the bookmark would be lost without a word.
+        if (!std::filesystem::is_directory(folder))
+            throw base::Error(base::format("The bookmark picture folder \"%s\" does not exist. Load the bookmark "
+                                           "strip of this TBMDir first, or create the folder.",
+                base::path_for_message(folder).c_str()));
         ExecScript(statement::bookmark());
-    else
+    } else {
         CaptureSnapshot();
+    }
 }
 
 void TTuviPlayerLibrary::CaptureSnapshot()

@@ -3,7 +3,11 @@
 // reports reach the player control; the test players play instead when it is not registered, or
 // when the page's query asks for them.
 
+#include "TuviMediaPlayer/media_file.h"
+#include "platform/base/file_bytes.h"
+#include "platform/image/jpeg.h"
 #include "tests/TuviMediaPlayer/test_media.h"
+#include "tests/platform/kernel/unique_name.h"
 #include "tests/platform/com/temp_registry.h"
 #include "tests/support/host_run.h"
 #include "tests/support/own_rate_block.h"
@@ -13,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -51,6 +56,71 @@ setInterval(function () {
 <script for="Player" event="MediaEvent(code, text)">console.log("MediaEvent(" + code + ", " + text + ")");</script>
 </body></html>
 )html";
+
+// The player control streaming the file (a "kpl" name whose media part is the file's path) from
+// the player page, whose native player writes its picture into the frame block. A stream plays
+// as soon as it is open; one bookmark once the position passes 1.5 s, whose second and JPEG the
+// page prints.
+const char* const k_bookmark_page = R"html(<!DOCTYPE html>
+<html><head><meta charset="utf-8"></head><body>
+<object id="Player" classid="clsid:D272260F-D335-4198-B0E5-B22F61141D79" width="447" height="398">
+  <param name="FileName" value="kpl://127.0.0.1/MEDIA:8000">
+  <param name="ContentsKey" value="KEY">
+  <param name="TBMDir" value="bookmarks">
+  <param name="InitPlayerURL" value="pages/player.html">
+</object>
+<script>
+var marked = false;
+setInterval(function () {
+  if (!marked && Player.PlayState == 2 && Player.CurrentPosition >= 1500) {
+    marked = true;
+    Player.BookMark();
+  }
+}, 50);
+</script>
+<script for="Player" event="BookmarkEvent(seconds, path)">
+console.log("bookmark " + seconds + " " + path);
+window.close();
+</script>
+</body></html>
+)html";
+
+// The mean difference of two pictures of one size, per colour byte.
+double mean_difference(const image::Bitmap& a, const image::Bitmap& b)
+{
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        auto row_a = a.row(y), row_b = b.row(y);
+        for (std::size_t i = 0; i < row_a.size(); ++i)
+            total += std::abs(int(row_a[i]) - int(row_b[i]));
+    }
+    return total / (double(a.width()) * a.height() * 3);
+}
+
+// The time of the file's picture that looks most like `picture`.
+int64_t time_of_likest_picture(const std::filesystem::path& file, const image::Bitmap& picture)
+{
+    mediaplayer::MediaFile media(file);
+    std::vector<mediaplayer::VideoFrame> pictures;
+    std::vector<mediaplayer::AudioChunk> sound;
+    double best = std::numeric_limits<double>::max();
+    int64_t best_time = -1;
+    for (bool more = true; more;) {
+        more = media.decode_next(pictures, sound);
+        for (const mediaplayer::VideoFrame& frame : pictures) {
+            image::Bitmap decoded(frame.width, frame.height, frame.rgb);
+            if (decoded.width() != picture.width() || decoded.height() != picture.height())
+                continue;
+            if (double difference = mean_difference(decoded, picture); difference < best) {
+                best = difference;
+                best_time = frame.time_ms;
+            }
+        }
+        pictures.clear();
+        sound.clear();
+    }
+    return best_time;
+}
 
 const std::string k_playing_event = "MediaEvent(2, \xEC\x9E\xAC\xEC\x83\x9D\xEC\xA4\x91)"; // 재생중
 
@@ -134,4 +204,30 @@ TEST_F(PlayerPagePlayers, TheTestPlayersPlayWithoutTheNativePlayerOrWhenTheQuery
 
     host("unregister '" TUVI_MEDIAPLAYER_LIBRARY "'");
     EXPECT_THAT(run_page(""), IsSupersetOf(test_players)) << "not registered";
+}
+
+// The proof that a bookmark holds the picture of its time: the JPEG the player control wrote from
+// the native player's frame block is, of all the file's pictures, likest the one of the second
+// that BookmarkEvent names.
+TEST_F(PlayerPagePlayers, ABookmarkOfTheNativePlayerIsThePictureOfItsSecond)
+{
+    std::string page = k_bookmark_page;
+    page.replace(page.find("MEDIA"), 5, (folder / "clip.mp4").string().substr(1));
+    page.replace(page.find("KEY"), 3, unique_kernel_name("bookmark"));
+    folder.write("bookmark.html", page);
+    std::filesystem::create_directories(folder / "bookmarks" / "temp"); // as the bookmark strip leaves it
+    std::string output;
+    ASSERT_EQ(run_host(folder.path(), "run bookmark.html --for 20 2>&1", output), 0) << output;
+
+    std::string seconds, path;
+    for (const std::string& line : lines_of(output)) {
+        if (line.starts_with("bookmark ")) {
+            std::istringstream words(line.substr(9));
+            words >> seconds >> path;
+        }
+    }
+    ASSERT_FALSE(path.empty()) << output;
+    EXPECT_GE(std::stoi(seconds), 1);
+    image::Bitmap picture = image::decode_jpeg(base::read_file_bytes(folder / path));
+    EXPECT_EQ(time_of_likest_picture(folder / "clip.mp4", picture) / 1000, std::stoi(seconds));
 }

@@ -206,6 +206,14 @@ TEST_F(Snapshots, TheStreamingPlayerIsAskedAndItsFrameReadHalfASecondLater)
     EXPECT_EQ(bitmap[28], 24);
 }
 
+TEST_F(Snapshots, AStreamedPictureWithoutItsFolderIsRefusedBeforeThePlayerIsAsked)
+{
+    play(k_kinoplay);
+    std::filesystem::remove_all(m_folder / "bm" / "temp");
+    EXPECT_THAT(error_of([&] { form().BookMark(); }), HasSubstr("bm/temp\" does not exist"));
+    EXPECT_THAT(take_statements(), IsEmpty()) << "no bookmark that could only be lost";
+}
+
 TEST_F(Snapshots, TwoRequestsWithinTheWaitGiveTwoPictures)
 {
     play(k_kinoplay);
