@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -230,4 +232,24 @@ TEST_F(PlayerPagePlayers, ABookmarkOfTheNativePlayerIsThePictureOfItsSecond)
     EXPECT_GE(std::stoi(seconds), 1);
     image::Bitmap picture = image::decode_jpeg(base::read_file_bytes(folder / path));
     EXPECT_EQ(time_of_likest_picture(folder / "clip.mp4", picture) / 1000, std::stoi(seconds));
+}
+
+// A file that cannot be played is the player's status, never the page's failure: the page goes on.
+TEST_F(PlayerPagePlayers, AFileTheNativePlayerCannotPlayIsAStatusAndThePageGoesOn)
+{
+    std::ifstream whole(*s_media / "clip.mp4", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(whole)), {});
+    folder.write("cut.mp4", bytes.substr(0, bytes.size() / 2));
+    for (const char* file : { "missing.mp4", "cut.mp4" }) {
+        std::string page = k_lecture_page;
+        page.replace(page.find("clip.mp4"), 8, file);
+        page.replace(page.find("QUERY"), 5, "");
+        page.replace(page.find("</body>"), 7, "<script>setTimeout(function () { console.log('alive'); window.close(); }, 2000);</script></body>");
+        folder.write("lecture.html", page);
+        std::string output;
+        EXPECT_EQ(run_host(folder.path(), "run lecture.html --for 20 2>&1", output), 0) << output;
+        EXPECT_THAT(output, HasSubstr("player.html: status: \xED\x8C\x8C\xEC\x9D\xBC\xEC\x9D\x84 \xEC\x97\xB4 \xEC\x88\x98 \xEC\x97\x86\xEC\x8A\xB5\xEB\x8B\x88\xEB\x8B\xA4")) << file; // 파일을 열 수 없습니다
+        EXPECT_THAT(lines_of(output), Contains("alive")) << file;
+        EXPECT_THAT(output, Not(HasSubstr("Error: "))) << file;
+    }
 }
