@@ -105,6 +105,11 @@ WindowSystem::WindowSystem(loop::Loop& loop)
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // An interrupt or a termination request ends the process as it ends every other verb.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Frames are drawn in memory and only copied to the window: X11's shared-memory copy does that
+    // cheaply everywhere, while a GL-backed window surface without a graphics card (a virtual
+    // machine, a remote desktop, Xvfb) runs the copy through Mesa's software renderer, which took
+    // half of a playing lecture's CPU time.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw base::Error(std::string("No window can be opened here (") + SDL_GetError()
             + "); tuvi open needs an X display: set DISPLAY, or use tuvi run --screenshot.");
