@@ -11,15 +11,28 @@
 #include <cairo.h>
 #include <cstring>
 #include <map>
+#include <memory>
 
 namespace tuvi::host {
+
+namespace {
+
+struct SurfaceRelease {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+
+}
 
 struct WindowSystem::Window {
     int id { 0 };
     WindowContent* content { nullptr };
     SDL_Window* sdl { nullptr };
     bool modal { false };
-    std::vector<unsigned char> shown; // the pixels on screen, to tell whether a frame changed
+    // The frame on screen and the one drawn next, swapped when the new one differs: a window
+    // redraws after every event, and new memory for every frame cost more than drawing it.
+    Surface shown;
+    Surface next;
     std::string title;
     bool exposed { true };
 };
@@ -41,6 +54,27 @@ ui::ShiftState keys_of(uint16_t modifiers)
 ui::MouseButton button_of(uint8_t button)
 {
     return button == SDL_BUTTON_RIGHT ? ui::mbRight : button == SDL_BUTTON_MIDDLE ? ui::mbMiddle : ui::mbLeft;
+}
+
+bool same_pixels(cairo_surface_t* a, cairo_surface_t* b)
+{
+    if (!a || cairo_image_surface_get_width(a) != cairo_image_surface_get_width(b)
+        || cairo_image_surface_get_height(a) != cairo_image_surface_get_height(b))
+        return false;
+    size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(b)) * cairo_image_surface_get_height(b);
+    return std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b), bytes) == 0;
+}
+
+void show_frame(SDL_Window* window, cairo_surface_t* frame)
+{
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(frame),
+        cairo_image_surface_get_width(frame), cairo_image_surface_get_height(frame), 32,
+        cairo_image_surface_get_stride(frame), SDL_PIXELFORMAT_RGB888);
+    if (SDL_Surface* target = SDL_GetWindowSurface(window)) {
+        SDL_BlitSurface(source, nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(window);
+    }
+    SDL_FreeSurface(source);
 }
 
 SDL_SystemCursor sdl_cursor_of(int16_t cursor)
@@ -246,36 +280,36 @@ void WindowSystem::handle_events()
     }
 }
 
+bool WindowSystem::draw_next_frame(Window& window)
+{
+    ui::Control& control = window.content->control();
+    int width = control.width(), height = control.height();
+    if (width <= 0 || height <= 0)
+        return false;
+    if (!window.next || cairo_image_surface_get_width(window.next.get()) != width
+        || cairo_image_surface_get_height(window.next.get()) != height)
+        window.next.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    cairo_t* cairo = cairo_create(window.next.get());
+    // What no control covers stays black, as on a new window.
+    cairo_set_source_rgb(cairo, 0, 0, 0);
+    cairo_paint(cairo);
+    ui::draw_control(control, cairo);
+    cairo_destroy(cairo);
+    cairo_surface_flush(window.next.get());
+    return true;
+}
+
 void WindowSystem::redraw()
 {
     for (size_t i = 0; i < m_windows.size(); ++i) {
         Window& window = *m_windows[i];
-        ui::Control& control = window.content->control();
-        int width = control.width(), height = control.height();
-        if (width <= 0 || height <= 0)
+        if (!draw_next_frame(window))
             continue;
-        cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-        cairo_t* cairo = cairo_create(frame);
-        ui::draw_control(control, cairo);
-        cairo_destroy(cairo);
-        cairo_surface_flush(frame);
-        int stride = cairo_image_surface_get_stride(frame);
-        const unsigned char* pixels = cairo_image_surface_get_data(frame);
-        size_t bytes = static_cast<size_t>(stride) * height;
-        bool changed = window.exposed || window.shown.size() != bytes
-            || std::memcmp(window.shown.data(), pixels, bytes) != 0;
-        if (changed) {
-            window.shown.assign(pixels, pixels + bytes);
+        if (window.exposed || !same_pixels(window.shown.get(), window.next.get())) {
+            show_frame(window.sdl, window.next.get());
+            std::swap(window.shown, window.next);
             window.exposed = false;
-            SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(pixels), width,
-                height, 32, stride, SDL_PIXELFORMAT_RGB888);
-            if (SDL_Surface* target = SDL_GetWindowSurface(window.sdl)) {
-                SDL_BlitSurface(source, nullptr, target, nullptr);
-                SDL_UpdateWindowSurface(window.sdl);
-            }
-            SDL_FreeSurface(source);
         }
-        cairo_surface_destroy(frame);
         std::string title = window.content->title();
         if (title != window.title) {
             window.title = title;

@@ -58,6 +58,8 @@ private:
     Window* find(uint32_t sdl_id);
     void handle_events();
     void redraw();
+    // Draws the window's content into its next frame; false when the content has no size.
+    static bool draw_next_frame(Window& window);
     bool takes_input(const Window& window) const;
 
     loop::Loop& m_loop;
