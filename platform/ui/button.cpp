@@ -36,14 +36,15 @@ void Button::draw_face(cairo_t* cairo, const image::Bitmap& glyph) const
     }
     draw_bevel(cairo, draw_bevel(cairo, area, Bevel::raised), Bevel::raised);
     Font font = parent_font(*this);
-    TextSize text = text_size(cairo, font, m_caption);
+    TextLine caption(cairo, font, m_caption);
+    TextSize text = caption.size();
     int glyph_width = glyph.empty() ? 0 : glyph.width() + (m_caption.empty() ? 0 : k_glyph_spacing);
     int x = (width() - glyph_width - text.width) / 2;
     if (!glyph.empty()) {
         int y = (height() - glyph.height()) / 2;
         draw_picture(cairo, glyph, { x, y, x + glyph.width(), y + glyph.height() }, true);
     }
-    draw_text(cairo, font, m_caption, x + glyph_width, (height() - text.height) / 2, enabled() ? clBtnText : clGray);
+    caption.draw(x + glyph_width, (height() - text.height) / 2, enabled() ? clBtnText : clGray);
 }
 
 }

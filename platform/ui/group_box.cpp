@@ -16,7 +16,8 @@ void GroupBox::draw(cairo_t* cairo) const
 {
     fill_rect(cairo, { 0, 0, width(), height() }, shown_color());
     Font font = parent_font(*this);
-    TextSize text = text_size(cairo, font, m_caption);
+    TextLine caption(cairo, font, m_caption);
+    TextSize text = caption.size();
     int frame_top = text.height / 2;
     // An etched frame: a shadow line with a light one just below and right of it.
     frame_rect(cairo, { 1, frame_top + 1, width(), height() }, clBtnHighlight);
@@ -25,7 +26,7 @@ void GroupBox::draw(cairo_t* cairo) const
         return;
     fill_rect(cairo, { k_caption_left - k_caption_gap, 0, k_caption_left + text.width + k_caption_gap, text.height },
         shown_color());
-    draw_text(cairo, font, m_caption, k_caption_left, 0, enabled() ? clWindowText : clGray);
+    caption.draw(k_caption_left, 0, enabled() ? clWindowText : clGray);
 }
 
 }

@@ -38,7 +38,7 @@ void Label::adjust_bounds()
 {
     if (!m_auto_size)
         return;
-    TextExtent extent = measure_text(m_font, m_caption);
+    TextSize extent = measure_text(m_font, m_caption);
     int left = m_alignment == taRightJustify ? this->left() + width() - extent.width : this->left();
     set_bounds(left, top(), extent.width, extent.height);
 }
@@ -49,12 +49,10 @@ void Label::draw(cairo_t* cairo) const
         fill_rect(cairo, { 0, 0, width(), height() }, shown_color());
     if (m_caption.empty())
         return;
-    int x = 0;
-    if (m_alignment != taLeftJustify) {
-        int rest = width() - text_size(cairo, m_font, m_caption).width;
-        x = m_alignment == taRightJustify ? rest : rest / 2;
-    }
-    draw_text(cairo, m_font, m_caption, x, 0, enabled() ? m_font.color() : clGray);
+    TextLine text(cairo, m_font, m_caption);
+    int rest = width() - text.size().width;
+    int x = m_alignment == taLeftJustify ? 0 : m_alignment == taRightJustify ? rest : rest / 2;
+    text.draw(x, 0, enabled() ? m_font.color() : clGray);
 }
 
 }

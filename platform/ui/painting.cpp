@@ -90,27 +90,20 @@ void frame_rect(cairo_t* cairo, Rect area, int32_t color)
     fill(cairo, area.right - 1, area.top, 1, area.height(), color);
 }
 
-TextSize draw_text(cairo_t* cairo, const Font& font, std::string_view ansi_text, int x, int y)
-{
-    return draw_text(cairo, font, ansi_text, x, y, font.color());
-}
-
-TextSize draw_text(cairo_t* cairo, const Font& font, std::string_view ansi_text, int x, int y, int32_t color)
-{
-    LayoutPtr layout = text_layout(cairo, font, ansi_text);
-    PangoRectangle logical {};
-    pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
-    set_source_color(cairo, color);
-    cairo_move_to(cairo, x, y);
-    pango_cairo_show_layout(cairo, layout.get());
-    return { logical.width, logical.height };
-}
-
-TextSize text_size(cairo_t* cairo, const Font& font, std::string_view ansi_text)
+TextLine::TextLine(cairo_t* cairo, const Font& font, std::string_view ansi_text)
+    : m_cairo(cairo)
+    , m_layout(text_layout(cairo, font, ansi_text))
 {
     PangoRectangle logical {};
-    pango_layout_get_pixel_extents(text_layout(cairo, font, ansi_text).get(), nullptr, &logical);
-    return { logical.width, logical.height };
+    pango_layout_get_pixel_extents(m_layout.get(), nullptr, &logical);
+    m_size = { logical.width, logical.height };
+}
+
+void TextLine::draw(int x, int y, int32_t color) const
+{
+    set_source_color(m_cairo, color);
+    cairo_move_to(m_cairo, x, y);
+    pango_cairo_show_layout(m_cairo, m_layout.get());
 }
 
 void draw_picture(cairo_t* cairo, const image::Bitmap& picture, Rect area, bool transparent)

@@ -7,6 +7,7 @@
 #include "platform/image/bitmap.h"
 #include "platform/ui/font.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/pango_text.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,11 +33,22 @@ struct TextSize {
     int width { 0 };
     int height { 0 };
 };
-// Draws 8-bit text (code page 949) with its top-left at (x, y) in the font's colour, unless
-// `color` says otherwise; returns its size.
-TextSize draw_text(cairo_t* cairo, const Font& font, std::string_view ansi_text, int x, int y);
-TextSize draw_text(cairo_t* cairo, const Font& font, std::string_view ansi_text, int x, int y, int32_t color);
-TextSize text_size(cairo_t* cairo, const Font& font, std::string_view ansi_text);
+
+// 8-bit text (code page 949) in a font, laid out once on `cairo`: the controls place their
+// captions by its size and then draw it, without laying it out a second time at every redraw.
+class TextLine {
+public:
+    TextLine(cairo_t* cairo, const Font& font, std::string_view ansi_text);
+
+    TextSize size() const { return m_size; }
+    // Draws the text with its top-left at (x, y) on the `cairo` it was laid out on.
+    void draw(int x, int y, int32_t color) const;
+
+private:
+    cairo_t* m_cairo;
+    LayoutPtr m_layout;
+    TextSize m_size;
+};
 
 // Draws `picture` into `area`, scaled to it when its size differs. A transparent picture leaves
 // the pixels of its background colour (its bottom-left pixel, as the platform takes it) undrawn.

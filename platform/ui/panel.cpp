@@ -32,8 +32,8 @@ void Panel::draw(cairo_t* cairo) const
     if (m_caption.empty())
         return;
     Font font = parent_font(*this);
-    TextSize size = text_size(cairo, font, m_caption);
-    draw_text(cairo, font, m_caption, (width() - size.width) / 2, (height() - size.height) / 2);
+    TextLine text(cairo, font, m_caption);
+    text.draw((width() - text.size().width) / 2, (height() - text.size().height) / 2, font.color());
 }
 
 }

@@ -57,8 +57,8 @@ void RadioButton::draw(cairo_t* cairo) const
     if (m_checked)
         circle(cairo, half, cy, 2, clWindowText);
     Font font = parent_font(*this);
-    TextSize text = text_size(cairo, font, m_caption);
-    draw_text(cairo, font, m_caption, k_caption_left, (height() - text.height) / 2, enabled() ? clWindowText : clGray);
+    TextLine text(cairo, font, m_caption);
+    text.draw(k_caption_left, (height() - text.size().height) / 2, enabled() ? clWindowText : clGray);
 }
 
 }

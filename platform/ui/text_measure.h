@@ -5,20 +5,14 @@
 // map belongs to the thread).
 
 #include "platform/ui/font.h"
-#include "platform/ui/pango_text.h"
+#include "platform/ui/painting.h"
 
-#include <string>
 #include <string_view>
 
 namespace tuvi::ui {
 
-struct TextExtent {
-    int width { 0 };
-    int height { 0 };
-};
-
 // 8-bit text (code page 949) without wrapping; a line break starts a new line. An empty text is
 // 0 wide and one line high.
-TextExtent measure_text(const Font& font, std::string_view ansi_text);
+TextSize measure_text(const Font& font, std::string_view ansi_text);
 
 }

@@ -81,8 +81,8 @@ TEST(Label, KoreanFacesResolveToAnInstalledKoreanFont)
 TEST(Label, HangulMeasuresAsFullWidthSyllables)
 {
     Font font = font_of(k_gulim, -12);
-    TextExtent two = measure_text(font, k_ganada);
-    TextExtent one = measure_text(font, k_ganada.substr(0, 2));
+    TextSize two = measure_text(font, k_ganada);
+    TextSize one = measure_text(font, k_ganada.substr(0, 2));
     // A Hangul syllable in a Korean face is about one character height wide; a missing glyph
     // would be drawn as a hex box or not at all.
     EXPECT_GE(two.width, 2 * 12 * 8 / 10);
