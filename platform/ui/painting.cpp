@@ -131,14 +131,22 @@ void DrawnPicture::draw(cairo_t* cairo, const image::Bitmap& picture, Rect area,
 {
     if (picture.empty() || area.width() <= 0 || area.height() <= 0)
         return;
-    if (!m_surface || m_width != area.width() || m_height != area.height() || m_transparent != transparent) {
-        m_surface.reset(cairo_image_surface_create(transparent ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, area.width(), area.height()));
+    cairo_format_t format = transparent ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+    if (!m_surface || cairo_image_surface_get_width(m_surface.get()) != area.width()
+        || cairo_image_surface_get_height(m_surface.get()) != area.height()
+        || cairo_image_surface_get_format(m_surface.get()) != format) {
+        m_surface.reset(cairo_image_surface_create(format, area.width(), area.height()));
+        m_current = false;
+    }
+    if (!m_current) {
         cairo_t* drawing = cairo_create(m_surface.get());
+        // Cleared as a new surface is: a transparent picture leaves its background pixels undrawn.
+        cairo_set_operator(drawing, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(drawing);
+        cairo_set_operator(drawing, CAIRO_OPERATOR_OVER);
         draw_picture(drawing, picture, { 0, 0, area.width(), area.height() }, transparent);
         cairo_destroy(drawing);
-        m_width = area.width();
-        m_height = area.height();
-        m_transparent = transparent;
+        m_current = true;
     }
     cairo_save(cairo);
     cairo_set_source_surface(cairo, m_surface.get(), area.left, area.top);

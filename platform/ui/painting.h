@@ -56,22 +56,23 @@ void draw_picture(cairo_t* cairo, const image::Bitmap& picture, Rect area, bool 
 
 // One picture as drawn into one area, kept for the next draw: a video picture that a window
 // redraws many times before the next one comes, or a tile, is scaled once and then only copied.
-// Its owner clears it whenever the picture changes.
+// Its owner clears it whenever the picture changes; the next picture is drawn into the same
+// memory while the area keeps its size, so a video does not take new memory for every frame.
 class DrawnPicture {
 public:
-    // What draw_picture draws, taken from the kept drawing when the area's size and transparency
-    // are those it was made for.
+    // What draw_picture draws, taken from the kept drawing when it is of this picture and the
+    // area's size and transparency are those it was made for.
     void draw(cairo_t* cairo, const image::Bitmap& picture, Rect area, bool transparent) const;
-    void clear() { m_surface.reset(); }
+    void clear() { m_current = false; }
 
 private:
     struct SurfaceRelease {
         void operator()(cairo_surface_t* surface) const;
     };
+    // The drawing, of the area's size; ARGB32 for a transparent picture, else RGB24.
     mutable std::unique_ptr<cairo_surface_t, SurfaceRelease> m_surface;
-    mutable int m_width { 0 };
-    mutable int m_height { 0 };
-    mutable bool m_transparent { false };
+    // Whether m_surface holds the picture as it is now.
+    mutable bool m_current { false };
 };
 
 }
