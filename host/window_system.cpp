@@ -1,6 +1,7 @@
 #include "host/window_system.h"
 
 #include "platform/base/error.h"
+#include "platform/ui/cairo_bitmap.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/rendering.h"
 
@@ -15,15 +16,6 @@
 
 namespace tuvi::host {
 
-namespace {
-
-struct SurfaceRelease {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
-
-}
-
 struct WindowSystem::Window {
     int id { 0 };
     WindowContent* content { nullptr };
@@ -31,8 +23,8 @@ struct WindowSystem::Window {
     bool modal { false };
     // The frame on screen and the one drawn next, swapped when the new one differs: a window
     // redraws after every event, and new memory for every frame cost more than drawing it.
-    Surface shown;
-    Surface next;
+    ui::SurfacePtr shown;
+    ui::SurfacePtr next;
     std::string title;
     bool exposed { true };
 };

@@ -232,7 +232,7 @@ void CairoContainer::load_image(const litehtml::tchar_t* src, const litehtml::tc
 
 void CairoContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& size)
 {
-    const image::Bitmap& picture = m_images.picture(src ? src : "", baseurl ? baseurl : "");
+    const ui::PictureSurface& picture = m_images.picture(src ? src : "", baseurl ? baseurl : "");
     size.width = picture.width();
     size.height = picture.height();
 }
@@ -247,7 +247,7 @@ void CairoContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::bac
     cairo_clip(cairo);
     if (background.color.alpha > 0)
         fill(cairo, background.color, clip.x, clip.y, clip.width, clip.height);
-    const image::Bitmap& picture = m_images.picture(background.image, background.baseurl);
+    const ui::PictureSurface& picture = m_images.picture(background.image, background.baseurl);
     int width = background.image_size.width, height = background.image_size.height;
     if (!picture.empty() && width > 0 && height > 0) {
         bool repeat_x = background.repeat == litehtml::background_repeat_repeat
@@ -261,7 +261,7 @@ void CairoContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::bac
             first_y -= ((first_y - clip.y) / height + 1) * height;
         for (int y = first_y; y < clip.bottom(); y += height) {
             for (int x = first_x; x < clip.right(); x += width) {
-                ui::draw_picture(cairo, picture, { x, y, x + width, y + height });
+                picture.draw(cairo, { x, y, x + width, y + height });
                 if (!repeat_x)
                     break;
             }

@@ -30,9 +30,9 @@ PageImages::PageImages(Url base, std::chrono::milliseconds fetch_limit, std::fun
 {
 }
 
-const image::Bitmap& PageImages::picture(std::string_view source, std::string_view base_url)
+const ui::PictureSurface& PageImages::picture(std::string_view source, std::string_view base_url)
 {
-    static const image::Bitmap none;
+    static const ui::PictureSurface none;
     if (source.empty())
         return none;
     Url address;
@@ -45,7 +45,7 @@ const image::Bitmap& PageImages::picture(std::string_view source, std::string_vi
     if (!added)
         return entry->second;
     try {
-        entry->second = decode_picture(fetch(address, m_fetch_limit).bytes);
+        entry->second = ui::PictureSurface(decode_picture(fetch(address, m_fetch_limit).bytes));
     } catch (const base::Error& error) {
         if (m_problem)
             m_problem("the picture " + address.display_name() + " is not shown: " + base::ansi_to_utf8(error.message()));

@@ -1,11 +1,13 @@
 #pragma once
 
 // The pictures a page shows (img elements and CSS backgrounds), read once per URL from a file or
-// over http and kept for the page's life. BMP, JPEG and PNG are read; a picture that cannot be
-// read is reported once and shows as nothing. UI thread only.
+// over http and kept for the page's life ready to draw, so that a redraw does not convert their
+// pixels again. BMP, JPEG and PNG are read; a picture that cannot be read is reported once and
+// shows as nothing. UI thread only.
 
 #include "platform/browser/url.h"
 #include "platform/image/bitmap.h"
+#include "platform/ui/painting.h"
 
 #include <chrono>
 #include <functional>
@@ -21,13 +23,13 @@ public:
 
     // The picture `source` names (relative to `base_url` when given, else to the page), empty when
     // it cannot be read.
-    const image::Bitmap& picture(std::string_view source, std::string_view base_url = {});
+    const ui::PictureSurface& picture(std::string_view source, std::string_view base_url = {});
 
 private:
     Url m_base;
     std::chrono::milliseconds m_fetch_limit;
     std::function<void(const std::string&)> m_problem;
-    std::map<std::string, image::Bitmap> m_pictures; // by resolved URL
+    std::map<std::string, ui::PictureSurface> m_pictures; // by resolved URL
 };
 
 // A picture from its bytes, told apart by their first bytes. Throws tuvi::base::Error.

@@ -4,6 +4,11 @@
 
 namespace tuvi::ui {
 
+void SurfaceRelease::operator()(cairo_surface_t* surface) const
+{
+    cairo_surface_destroy(surface);
+}
+
 image::Bitmap bitmap_of(cairo_surface_t* surface)
 {
     cairo_surface_flush(surface);
@@ -24,7 +29,7 @@ image::Bitmap bitmap_of(cairo_surface_t* surface)
     return bitmap;
 }
 
-cairo_surface_t* surface_of(const image::Bitmap& bitmap)
+SurfacePtr surface_of(const image::Bitmap& bitmap)
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap.width(), bitmap.height());
     cairo_surface_flush(surface);
@@ -37,7 +42,7 @@ cairo_surface_t* surface_of(const image::Bitmap& bitmap)
             out[x] = 0xFF000000u | (uint32_t(row[x * 3]) << 16) | (uint32_t(row[x * 3 + 1]) << 8) | row[x * 3 + 2];
     }
     cairo_surface_mark_dirty(surface);
-    return surface;
+    return SurfacePtr(surface);
 }
 
 }

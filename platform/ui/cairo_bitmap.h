@@ -5,14 +5,21 @@
 
 #include "platform/image/bitmap.h"
 
+#include <memory>
+
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace tuvi::ui {
 
+struct SurfaceRelease {
+    void operator()(cairo_surface_t* surface) const;
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+
 // The surface's pixels; its alpha is dropped (a surface flattened beforehand keeps its look).
 image::Bitmap bitmap_of(cairo_surface_t* surface);
 
-// A new RGB24 surface with the bitmap's pixels (the caller destroys it).
-cairo_surface_t* surface_of(const image::Bitmap& bitmap);
+// A new RGB24 surface with the bitmap's pixels.
+SurfacePtr surface_of(const image::Bitmap& bitmap);
 
 }

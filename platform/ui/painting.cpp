@@ -24,7 +24,7 @@ void fill(cairo_t* cairo, int x, int y, int width, int height, int32_t color)
 }
 
 // The picture as a Cairo surface whose background colour (its bottom-left pixel) is clear.
-cairo_surface_t* transparent_surface_of(const image::Bitmap& picture)
+SurfacePtr transparent_surface_of(const image::Bitmap& picture)
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width(), picture.height());
     cairo_surface_flush(surface);
@@ -40,17 +40,17 @@ cairo_surface_t* transparent_surface_of(const image::Bitmap& picture)
         }
     }
     cairo_surface_mark_dirty(surface);
-    return surface;
+    return SurfacePtr(surface);
 }
 
 // Pictures at their own size keep their exact pixels. Thumbnails, shrunk to less than half, are
 // smoothed over every pixel they cover (Cairo's convolution); a video picture shrunk or grown a
 // little to its box looks the same interpolated between neighbours, at a fraction of the cost.
-cairo_filter_t scaling_filter(const image::Bitmap& picture, Rect area)
+cairo_filter_t scaling_filter(int width, int height, Rect area)
 {
-    if (area.width() == picture.width() && area.height() == picture.height())
+    if (area.width() == width && area.height() == height)
         return CAIRO_FILTER_NEAREST;
-    bool thumbnail = area.width() * 2 < picture.width() || area.height() * 2 < picture.height();
+    bool thumbnail = area.width() * 2 < width || area.height() * 2 < height;
     return thumbnail ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR;
 }
 
@@ -110,22 +110,42 @@ void draw_picture(cairo_t* cairo, const image::Bitmap& picture, Rect area, bool 
 {
     if (picture.empty() || area.width() <= 0 || area.height() <= 0)
         return;
-    cairo_surface_t* surface = transparent ? transparent_surface_of(picture) : surface_of(picture);
-    cairo_save(cairo);
-    cairo_translate(cairo, area.left, area.top);
-    bool scaled = area.width() != picture.width() || area.height() != picture.height();
-    if (scaled)
-        cairo_scale(cairo, double(area.width()) / picture.width(), double(area.height()) / picture.height());
-    cairo_set_source_surface(cairo, surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cairo), scaling_filter(picture, area));
-    cairo_pattern_set_extend(cairo_get_source(cairo), CAIRO_EXTEND_PAD);
-    cairo_rectangle(cairo, 0, 0, picture.width(), picture.height());
-    cairo_fill(cairo);
-    cairo_restore(cairo);
-    cairo_surface_destroy(surface);
+    PictureSurface(picture, transparent).draw(cairo, area);
 }
 
-void DrawnPicture::SurfaceRelease::operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+PictureSurface::PictureSurface(const image::Bitmap& picture, bool transparent)
+{
+    if (!picture.empty())
+        m_surface = transparent ? transparent_surface_of(picture) : surface_of(picture);
+}
+
+int PictureSurface::width() const
+{
+    return m_surface ? cairo_image_surface_get_width(m_surface.get()) : 0;
+}
+
+int PictureSurface::height() const
+{
+    return m_surface ? cairo_image_surface_get_height(m_surface.get()) : 0;
+}
+
+void PictureSurface::draw(cairo_t* cairo, Rect area) const
+{
+    if (!m_surface || area.width() <= 0 || area.height() <= 0)
+        return;
+    int width = this->width(), height = this->height();
+    cairo_save(cairo);
+    cairo_translate(cairo, area.left, area.top);
+    bool scaled = area.width() != width || area.height() != height;
+    if (scaled)
+        cairo_scale(cairo, double(area.width()) / width, double(area.height()) / height);
+    cairo_set_source_surface(cairo, m_surface.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cairo), scaling_filter(width, height, area));
+    cairo_pattern_set_extend(cairo_get_source(cairo), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cairo, 0, 0, width, height);
+    cairo_fill(cairo);
+    cairo_restore(cairo);
+}
 
 void DrawnPicture::draw(cairo_t* cairo, const image::Bitmap& picture, Rect area, bool transparent) const
 {

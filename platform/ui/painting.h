@@ -5,16 +5,15 @@
 // text in a control's font, and bitmaps. UI thread only.
 
 #include "platform/image/bitmap.h"
+#include "platform/ui/cairo_bitmap.h"
 #include "platform/ui/font.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/pango_text.h"
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace tuvi::ui {
 
@@ -54,6 +53,23 @@ private:
 // the pixels of its background colour (its bottom-left pixel, as the platform takes it) undrawn.
 void draw_picture(cairo_t* cairo, const image::Bitmap& picture, Rect area, bool transparent = false);
 
+// A picture's pixels made ready for Cairo once, for a picture drawn again at every redraw at
+// whatever size (a page's pictures): draw() does what draw_picture does, without converting the
+// pixels again. Empty for an empty picture.
+class PictureSurface {
+public:
+    PictureSurface() = default;
+    explicit PictureSurface(const image::Bitmap& picture, bool transparent = false);
+
+    bool empty() const { return !m_surface; }
+    int width() const;
+    int height() const;
+    void draw(cairo_t* cairo, Rect area) const;
+
+private:
+    SurfacePtr m_surface;
+};
+
 // One picture as drawn into one area, kept for the next draw: a video picture that a window
 // redraws many times before the next one comes, or a tile, is scaled once and then only copied.
 // Its owner clears it whenever the picture changes; the next picture is drawn into the same
@@ -66,11 +82,8 @@ public:
     void clear() { m_current = false; }
 
 private:
-    struct SurfaceRelease {
-        void operator()(cairo_surface_t* surface) const;
-    };
     // The drawing, of the area's size; ARGB32 for a transparent picture, else RGB24.
-    mutable std::unique_ptr<cairo_surface_t, SurfaceRelease> m_surface;
+    mutable SurfacePtr m_surface;
     // Whether m_surface holds the picture as it is now.
     mutable bool m_current { false };
 };

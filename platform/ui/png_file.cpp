@@ -32,9 +32,7 @@ void write_png(const image::Bitmap& bitmap, const std::filesystem::path& file)
 {
     if (bitmap.empty())
         throw base::Error(base::path_for_message(file) + ": there is nothing to write, the picture is empty.");
-    cairo_surface_t* surface = surface_of(bitmap);
-    cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
-    cairo_surface_destroy(surface);
+    cairo_status_t status = cairo_surface_write_to_png(surface_of(bitmap).get(), file.c_str());
     if (status != CAIRO_STATUS_SUCCESS)
         throw base::Error(base::path_for_message(file) + ": the picture cannot be written ("
             + cairo_status_to_string(status) + "); check that the folder exists and is writable.");
