@@ -147,6 +147,7 @@ PageOutline outline_page(std::string_view utf8_html)
     Outliner outliner;
     outliner.walk(*tree->root);
     PageOutline outline = outliner.take();
+    outline.read_bytes = kept.size();
     if (cut != std::string_view::npos)
         outline.nesting_cut_line = 1 + static_cast<int>(std::count(kept.begin(), kept.end(), '\n'));
     return outline;

@@ -60,8 +60,10 @@ using PageItem = std::variant<ScriptBlock, ObjectElement, BodyOnload>;
 struct PageOutline {
     std::vector<PageItem> items;
     std::vector<PageElement> elements;
-    // The line from which the page was left out because its elements nest deeper than
-    // k_max_element_nesting (html_nesting.h); 0 when the whole page was read.
+    // How many bytes of the page were read: all, unless its elements nest deeper than
+    // k_max_element_nesting (html_nesting.h); then the rest is left out from nesting_cut_line on
+    // (0 when the whole page was read).
+    size_t read_bytes { 0 };
     int nesting_cut_line { 0 };
 };
 

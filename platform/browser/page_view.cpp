@@ -1,7 +1,6 @@
 #include "platform/browser/page_view.h"
 
 #include "platform/browser/cairo_container.h"
-#include "platform/browser/html_nesting.h"
 #include "platform/browser/object_box.h"
 #include "platform/browser/user_agent_style.h"
 #include "platform/ui/rendering.h"
@@ -65,8 +64,7 @@ PageView::PageView(std::string_view utf8_html, Url base, ObjectForm object_form,
         ui::draw_control(*form, cairo);
         cairo_restore(cairo);
     });
-    // Laid out as far as the page was run: past the depth the browser allows nothing was parsed.
-    std::string html(utf8_html.substr(0, nesting_cut(utf8_html)));
+    std::string html(utf8_html);
     m_parts->document = litehtml::document::createFromUTF8(html.c_str(), &m_parts->container, &m_parts->context);
 }
 

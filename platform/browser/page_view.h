@@ -29,6 +29,7 @@ public:
     // The form of the n-th object element (document order), or null when it has none.
     using ObjectForm = std::function<ui::Form*(int index)>;
 
+    // `utf8_html` is the part of the page that was read and run (PageOutline::read_bytes).
     PageView(std::string_view utf8_html, Url base, ObjectForm object_form, std::chrono::milliseconds fetch_limit,
         std::function<void(const std::string&)> problem);
     ~PageView();

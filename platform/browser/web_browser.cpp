@@ -47,12 +47,12 @@ void WebBrowser::Navigate(std::u16string_view address)
     PageOutline outline = outline_page(html);
     m_view.reset();
     m_document.reset();
-    m_document.reset(new HtmlDocument(std::make_unique<Page>(url, page_host(url))));
-    m_document->page().load(outline);
     PageHost host = page_host(url);
-    m_view = std::make_unique<PageView>(
-        html, url, [this](int index) { return object_form(index); }, m_http_time_limit,
-        [problem = host.problem](const std::string& text) { problem(text); });
+    m_document.reset(new HtmlDocument(std::make_unique<Page>(url, host)));
+    m_document->page().load(outline);
+    // Laid out as far as the page was run: past the depth the browser allows nothing was parsed.
+    m_view = std::make_unique<PageView>(std::string_view(html).substr(0, outline.read_bytes), url,
+        [this](int index) { return object_form(index); }, m_http_time_limit, host.problem);
 }
 
 PageView* WebBrowser::view()

@@ -101,10 +101,13 @@ TEST(PageOutline, APageNestedDeeperThanTheCapIsCutWhereItGoesTooDeep)
     PageOutline deep = outline_page("<html><body>\n" + repeated("<div>", 20'000) + "<script>reached();</script>");
     EXPECT_TRUE(deep.items.empty());
     EXPECT_EQ(deep.nesting_cut_line, 2);
+    EXPECT_EQ(deep.read_bytes, std::string("<html><body>\n").size() + k_max_element_nesting * 5) << "up to the div too deep";
 
-    PageOutline within = outline_page("<html><body>" + repeated("<div>", int(k_max_element_nesting) - 1)
-        + "<span id=\"deep\"></span><script>reached();</script>");
+    std::string within_html = "<html><body>" + repeated("<div>", int(k_max_element_nesting) - 1)
+        + "<span id=\"deep\"></span><script>reached();</script>";
+    PageOutline within = outline_page(within_html);
     EXPECT_EQ(within.nesting_cut_line, 0);
+    EXPECT_EQ(within.read_bytes, within_html.size());
     ASSERT_EQ(within.items.size(), 1u);
     EXPECT_EQ(std::get<ScriptBlock>(within.items[0]).text, "reached();");
     ASSERT_EQ(within.elements.size(), 1u);
