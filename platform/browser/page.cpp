@@ -283,11 +283,8 @@ void Page::object_failed(const ObjectElement& element, const std::string& failur
         report(element.line, failure);
         return;
     }
-    std::string source = utf8_to_script(handler_source("event", element.onerror->text));
-    if (std::optional<ScriptError> error = m_heap.compile_function(source, m_name, element.onerror->line)) {
-        report(*error);
+    if (!push_handler("event", element.onerror->text, element.onerror->line))
         return;
-    }
     duk_context* context = m_heap.context();
     duk_push_object(context);
     push_utf8(context, "error");
@@ -312,11 +309,8 @@ void Page::bind_event_scripts(const std::string& id, com::IDispatch& object)
 void Page::bind_event_script(const ScriptBlock& block, com::IDispatch& object)
 {
     EventSignature signature = signature_of(block.event);
-    std::string source = utf8_to_script(handler_source(signature.params, block.text));
-    if (std::optional<ScriptError> error = m_heap.compile_function(source, m_name, block.line)) {
-        report(*error);
+    if (!push_handler(signature.params, block.text, block.line))
         return;
-    }
     try {
         m_events.attach(object, base::utf8_to_utf16(signature.name), -1);
     } catch (const base::Error& error) {
@@ -333,13 +327,20 @@ void Page::report_unbound_event_scripts()
     m_event_scripts.clear();
 }
 
+bool Page::push_handler(std::string_view params, std::string_view body, int line)
+{
+    std::string source = utf8_to_script(handler_source(params, body));
+    if (std::optional<ScriptError> error = m_heap.compile_function(source, m_name, line)) {
+        report(*error);
+        return false;
+    }
+    return true;
+}
+
 void Page::set_body_onload(const BodyOnload& onload)
 {
-    std::string source = utf8_to_script(handler_source("event", onload.text));
-    if (std::optional<ScriptError> error = m_heap.compile_function(source, m_name, onload.line)) {
-        report(*error);
+    if (!push_handler("event", onload.text, onload.line))
         return;
-    }
     if (std::optional<ScriptError> error = m_heap.put_global("onload", m_name, onload.line))
         report(*error);
 }

@@ -88,6 +88,9 @@ private:
     // attribute (as a browser fires "error" at an object that fails to load): the handler runs
     // with event.type "error" and event.message saying why. Else it is reported.
     void object_failed(const ObjectElement& element, const std::string& failure);
+    // Compiles a handler's text (starting on `line`) as the body of a function of `params`
+    // ("a, b") and leaves the function on the stack; false, reported, when it does not compile.
+    bool push_handler(std::string_view params, std::string_view body, int line);
     void bind_event_scripts(const std::string& id, com::IDispatch& object);
     void bind_event_script(const ScriptBlock& block, com::IDispatch& object);
     void report_unbound_event_scripts();
