@@ -2,7 +2,6 @@
 
 #include "platform/base/text.h"
 #include "platform/ui/button.h"
-#include "platform/ui/cursors.h"
 #include "platform/ui/modal_result.h"
 
 #include <functional>
@@ -59,15 +58,6 @@ void FormWindow::key_press(char key)
         button->click();
     else if (key == k_escape)
         m_form.set_modal_result(ui::mrCancel);
-}
-
-int16_t FormWindow::cursor_at(int x, int y)
-{
-    for (ui::Control* c = m_form.control_at(x, y); c; c = c->parent()) {
-        if (c->cursor() != ui::crDefault)
-            return c->cursor();
-    }
-    return ui::crArrow;
 }
 
 std::string FormWindow::title()

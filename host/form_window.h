@@ -22,7 +22,7 @@ public:
     void mouse_move(int x, int y, ui::ShiftState keys) override { m_form.mouse_move(x, y, keys); }
     void mouse_up(ui::MouseButton button, int x, int y, ui::ShiftState keys) override { m_form.mouse_up(button, x, y, keys); }
     void key_press(char key) override;
-    int16_t cursor_at(int x, int y) override;
+    int16_t cursor_at(int x, int y) override { return m_form.cursor_at(x, y); }
     std::string title() override;
     void close_requested() override { m_form.close(); }
     void resized(int, int) override { }

@@ -98,13 +98,8 @@ int16_t PageInput::cursor_at(int x, int y)
     if (!view)
         return ui::crArrow;
     Target target = target_at(x, y);
-    if (target.form) {
-        for (ui::Control* c = target.form->control_at(target.x, target.y); c; c = c->parent()) {
-            if (c->cursor() != ui::crDefault)
-                return c->cursor();
-        }
-        return ui::crArrow;
-    }
+    if (target.form)
+        return target.form->cursor_at(target.x, target.y);
     return cursor_of_css(view->page_cursor_at(x, y));
 }
 

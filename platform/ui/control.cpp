@@ -112,6 +112,15 @@ Control* Control::control_at(int x, int y)
     return child ? child : this;
 }
 
+int16_t Control::cursor_at(int x, int y)
+{
+    for (Control* c = control_at(x, y); c; c = c->parent()) {
+        if (c->cursor() != crDefault)
+            return c->cursor();
+    }
+    return crArrow;
+}
+
 Control* Control::child_at(int x, int y)
 {
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {

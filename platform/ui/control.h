@@ -96,6 +96,9 @@ public:
     Control* control_at(int x, int y);
     // The same among the descendants only (this control's own state is not looked at).
     Control* child_at(int x, int y);
+    // The cursor the mouse shows at (x, y): that of the control_at() the point, or of its nearest
+    // parent that sets one (crDefault leaves it to the parent); crArrow when none does.
+    int16_t cursor_at(int x, int y);
 
     // This control's top-left corner in the coordinates of `ancestor` (or of the outermost
     // parent, when `ancestor` is not above this control).

@@ -97,6 +97,25 @@ TEST(MouseRegion, ShowsTheHandCursorAndNothingElse)
     EXPECT_TRUE(region.visible());
 }
 
+TEST(MouseRegion, ItsHandShowsOverItAndThePartsAroundLeaveTheCursorToTheirParents)
+{
+    Form form;
+    form.set_bounds(0, 0, 100, 100);
+    form.show();
+    auto& panel = create<Panel>(form);
+    panel.set_parent(&form);
+    panel.set_bounds(0, 0, 50, 50);
+    auto& region = create<MouseRegion>(form);
+    region.set_parent(&panel);
+    region.set_bounds(10, 10, 10, 10);
+    EXPECT_EQ(form.cursor_at(15, 15), crHandPoint);
+    EXPECT_EQ(form.cursor_at(5, 5), crArrow) << "no part sets one";
+    form.set_cursor(crCross);
+    EXPECT_EQ(form.cursor_at(5, 5), crCross) << "the panel leaves it to the form";
+    EXPECT_EQ(form.cursor_at(70, 70), crCross);
+    EXPECT_EQ(form.cursor_at(150, 5), crArrow) << "outside the form";
+}
+
 TEST(Form, EventsOfItsLife)
 {
     std::vector<std::string> log;
