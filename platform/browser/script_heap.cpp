@@ -119,17 +119,17 @@ void* ScriptHeap::owner_of(duk_context* context)
 
 void* ScriptHeap::allocate(void* heap, duk_size_t size)
 {
-    return ScriptMemory::allocate(static_cast<ScriptHeap*>(heap)->m_memory, size);
+    return static_cast<ScriptHeap*>(heap)->m_memory.allocate(size);
 }
 
 void* ScriptHeap::reallocate(void* heap, void* block, duk_size_t size)
 {
-    return ScriptMemory::reallocate(static_cast<ScriptHeap*>(heap)->m_memory, block, size);
+    return static_cast<ScriptHeap*>(heap)->m_memory.reallocate(block, size);
 }
 
 void ScriptHeap::release(void* heap, void* block)
 {
-    ScriptMemory::release(static_cast<ScriptHeap*>(heap)->m_memory, block);
+    static_cast<ScriptHeap*>(heap)->m_memory.release(block);
 }
 
 bool ScriptHeap::overran()

@@ -74,7 +74,6 @@ public:
     // limits caused says which limit.
     ScriptError take_error(const std::string& file, int line);
 
-    const ScriptLimits& limits() const { return m_limits; }
     size_t memory_in_use() const { return m_memory.in_use(); }
 
     // The engine's question: has the running script used up its time? Once it has, the answer

@@ -19,50 +19,50 @@ BlockHeader* header_of(void* block)
 
 }
 
-void* ScriptMemory::allocate(ScriptMemory& memory, size_t size)
+void* ScriptMemory::allocate(size_t size)
 {
     if (size == 0)
         return nullptr;
-    if (!memory.fits(size + sizeof(BlockHeader))) {
-        memory.m_refused = true;
+    if (!fits(size + sizeof(BlockHeader))) {
+        m_refused = true;
         return nullptr;
     }
     auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
     if (!header)
         return nullptr;
     header->size = size;
-    memory.m_in_use += sizeof(BlockHeader) + size;
+    m_in_use += sizeof(BlockHeader) + size;
     return header + 1;
 }
 
-void* ScriptMemory::reallocate(ScriptMemory& memory, void* block, size_t size)
+void* ScriptMemory::reallocate(void* block, size_t size)
 {
     if (!block)
-        return allocate(memory, size);
+        return allocate(size);
     if (size == 0) {
-        release(memory, block);
+        release(block);
         return nullptr;
     }
     BlockHeader* header = header_of(block);
     size_t old_size = header->size;
-    if (size > old_size && !memory.fits(size - old_size)) {
-        memory.m_refused = true;
+    if (size > old_size && !fits(size - old_size)) {
+        m_refused = true;
         return nullptr;
     }
     auto* moved = static_cast<BlockHeader*>(std::realloc(header, sizeof(BlockHeader) + size));
     if (!moved)
         return nullptr;
     moved->size = size;
-    memory.m_in_use = memory.m_in_use - old_size + size;
+    m_in_use = m_in_use - old_size + size;
     return moved + 1;
 }
 
-void ScriptMemory::release(ScriptMemory& memory, void* block)
+void ScriptMemory::release(void* block)
 {
     if (!block)
         return;
     BlockHeader* header = header_of(block);
-    memory.m_in_use -= sizeof(BlockHeader) + header->size;
+    m_in_use -= sizeof(BlockHeader) + header->size;
     std::free(header);
 }
 

@@ -16,13 +16,12 @@ public:
     {
     }
 
-    // The engine's allocation functions; `memory` is the ScriptMemory.
-    static void* allocate(ScriptMemory& memory, size_t size);
-    static void* reallocate(ScriptMemory& memory, void* block, size_t size);
-    static void release(ScriptMemory& memory, void* block);
+    // The engine's allocation functions.
+    void* allocate(size_t size);
+    void* reallocate(void* block, size_t size);
+    void release(void* block);
 
     size_t in_use() const { return m_in_use; }
-    size_t limit() const { return m_limit; }
     // Whether an allocation was refused since the last forget_refusal(): an engine error then
     // means the limit was reached.
     bool refused() const { return m_refused; }
