@@ -46,6 +46,17 @@ struct WhiteForm {
         form.set_bounds(0, 0, 200, 100);
         form.set_color(clWhite);
     }
+
+    // A new control of the form at those bounds on `parent`, the form itself unless named.
+    template <class T>
+    T& place(int left, int top, int width, int height, Control* parent = nullptr)
+    {
+        auto& control = create<T>(form);
+        control.set_parent(parent ? parent : &form);
+        control.set_bounds(left, top, width, height);
+        return control;
+    }
+
     Form form;
 };
 
@@ -54,9 +65,7 @@ struct WhiteForm {
 TEST(Rendering, FormFillsWithItsColourAndPanelsDrawTheirBevels)
 {
     WhiteForm w;
-    auto& panel = create<Panel>(w.form);
-    panel.set_parent(&w.form);
-    panel.set_bounds(10, 10, 50, 40);
+    auto& panel = w.place<Panel>(10, 10, 50, 40);
     panel.set_color(clRed);
     panel.set_bevel_outer(bvRaised);
     image::Bitmap shot = draw_to_bitmap(w.form);
@@ -74,10 +83,8 @@ TEST(Rendering, FormFillsWithItsColourAndPanelsDrawTheirBevels)
 TEST(Rendering, LabelTextLandsInsideItsBoundsByAlignment)
 {
     WhiteForm w;
-    auto& label = create<Label>(w.form);
-    label.set_parent(&w.form);
+    auto& label = w.place<Label>(20, 30, 150, 20);
     label.set_auto_size(false);
-    label.set_bounds(20, 30, 150, 20);
     label.set_transparent(true);
     label.set_caption("\xC1\xD8\xBA\xF1\xC1\xDF 00:00"); // 준비중 00:00
     Font font = label.font();
@@ -105,19 +112,13 @@ TEST(Rendering, LabelTextLandsInsideItsBoundsByAlignment)
 TEST(Rendering, ChildrenAreClippedToTheirParentAndStackInZOrder)
 {
     WhiteForm w;
-    auto& holder = create<Panel>(w.form);
-    holder.set_parent(&w.form);
+    auto& holder = w.place<Panel>(50, 20, 40, 40);
     holder.set_bevel_outer(bvNone);
-    holder.set_bounds(50, 20, 40, 40);
     holder.set_color(clWhite);
-    auto& wide = create<Image>(w.form);
-    wide.set_parent(&holder);
-    wide.set_bounds(-10, 10, 100, 10);
+    auto& wide = w.place<Image>(-10, 10, 100, 10, &holder);
     wide.set_stretch(true);
     wide.set_picture(filled(4, 4, k_red));
-    auto& above = create<Image>(w.form);
-    above.set_parent(&holder);
-    above.set_bounds(0, 0, 10, 40);
+    auto& above = w.place<Image>(0, 0, 10, 40, &holder);
     above.set_picture(filled(10, 40, k_blue));
 
     image::Bitmap shot = draw_to_bitmap(w.form);
@@ -132,12 +133,8 @@ TEST(Rendering, ChildrenAreClippedToTheirParentAndStackInZOrder)
 TEST(Rendering, HitRegionsAndHiddenControlsDrawNothing)
 {
     WhiteForm w;
-    auto& region = create<MouseRegion>(w.form);
-    region.set_parent(&w.form);
-    region.set_bounds(0, 0, 200, 100);
-    auto& hidden = create<Panel>(w.form);
-    hidden.set_parent(&w.form);
-    hidden.set_bounds(0, 0, 200, 100);
+    w.place<MouseRegion>(0, 0, 200, 100);
+    auto& hidden = w.place<Panel>(0, 0, 200, 100);
     hidden.set_color(clBlack);
     hidden.hide();
     image::Bitmap shot = draw_to_bitmap(w.form);
@@ -150,9 +147,7 @@ TEST(Rendering, TransparentImageLetsItsBackgroundColourThrough)
     w.form.set_color(clBlue);
     image::Bitmap glyph = filled(9, 9, k_white);
     glyph.set_pixel(4, 4, k_black);
-    auto& image = create<Image>(w.form);
-    image.set_parent(&w.form);
-    image.set_bounds(1, 2, 9, 9);
+    auto& image = w.place<Image>(1, 2, 9, 9);
     image.set_picture(glyph);
     EXPECT_EQ(draw_to_bitmap(w.form).pixel(1, 2), k_white);
 
@@ -167,10 +162,8 @@ TEST(Rendering, TransparentImageLetsItsBackgroundColourThrough)
 TEST(Rendering, AnImageRedrawnShowsEveryChangeOfItsPicture)
 {
     WhiteForm w;
-    auto& image = create<Image>(w.form);
-    image.set_parent(&w.form);
+    auto& image = w.place<Image>(0, 0, 40, 20);
     image.set_stretch(true);
-    image.set_bounds(0, 0, 40, 20);
     image.set_picture(filled(4, 2, k_red));
     EXPECT_EQ(draw_to_bitmap(w.form).pixel(20, 10), k_red);
     EXPECT_EQ(draw_to_bitmap(w.form).pixel(20, 10), k_red) << "drawn again";
@@ -196,9 +189,7 @@ TEST(Rendering, AnImageRedrawnShowsEveryChangeOfItsPicture)
 TEST(Rendering, DrawAreaCopiesThePartOfAControlAsAScreenCopyWould)
 {
     WhiteForm w;
-    auto& inner = create<Image>(w.form);
-    inner.set_parent(&w.form);
-    inner.set_bounds(8, 8, 4, 4);
+    auto& inner = w.place<Image>(8, 8, 4, 4);
     inner.set_picture(filled(4, 4, k_red));
     image::Bitmap part = draw_area(w.form, { 8, 8, 192, 92 });
     ASSERT_EQ(part.width(), 184);
@@ -212,9 +203,7 @@ TEST(Rendering, DialogPartsDrawTheirCaptionsAndState)
 {
     WhiteForm w;
     w.form.set_color(clBtnFace);
-    auto& radio = create<RadioButton>(w.form);
-    radio.set_parent(&w.form);
-    radio.set_bounds(10, 10, 120, 17);
+    auto& radio = w.place<RadioButton>(10, 10, 120, 17);
     radio.set_caption("MP3");
     image::Bitmap unchecked = draw_to_bitmap(w.form);
     radio.set_checked(true);
@@ -222,9 +211,7 @@ TEST(Rendering, DialogPartsDrawTheirCaptionsAndState)
     EXPECT_TRUE(is_dark(checked.pixel(16, 18))) << "the dot";
     EXPECT_FALSE(is_dark(unchecked.pixel(16, 18)));
 
-    auto& button = create<BitBtn>(w.form);
-    button.set_parent(&w.form);
-    button.set_bounds(10, 40, 75, 25);
+    auto& button = w.place<BitBtn>(10, 40, 75, 25);
     image::Bitmap glyph = filled(24, 12, k_white);
     for (int x = 0; x < 12; ++x)
         glyph.set_pixel(x, 5, k_red);  // the enabled face: a red line
@@ -239,9 +226,7 @@ TEST(Rendering, DialogPartsDrawTheirCaptionsAndState)
     button.set_enabled(false);
     EXPECT_EQ(extent_of(draw_to_bitmap(w.form), [](image::Rgb p) { return p == k_blue; }).width(), 12);
 
-    auto& group = create<GroupBox>(w.form);
-    group.set_parent(&w.form);
-    group.set_bounds(100, 40, 90, 50);
+    auto& group = w.place<GroupBox>(100, 40, 90, 50);
     group.set_caption("\xC1\xD6\xC0\xC7"); // 주의
     image::Bitmap shot = draw_to_bitmap(w.form);
     EXPECT_EQ(shot.pixel(100, 80), (image::Rgb { 128, 128, 128 })) << "the frame's shadow line";
