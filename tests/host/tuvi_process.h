@@ -23,10 +23,9 @@ struct Outcome {
 
 inline std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
-// Runs a shell command line; its standard error goes through a file next to the registry.
-inline Outcome run_command(const std::string& command)
+// Runs a shell command line; its standard error goes through `err_file`.
+inline Outcome run_command(const std::string& command, const std::filesystem::path& err_file)
 {
-    std::filesystem::path err_file = TempRegistry::use().parent_path() / "stderr.txt";
     FILE* pipe = popen((command + " 2>" + quoted(err_file.string())).c_str(), "r");
     if (!pipe)
         return { -1, "", "popen failed" };
@@ -38,6 +37,12 @@ inline Outcome run_command(const std::string& command)
     std::stringstream err;
     err << std::ifstream(err_file).rdbuf();
     return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, err.str() };
+}
+
+// The same, its standard error through a file next to the registry.
+inline Outcome run_command(const std::string& command)
+{
+    return run_command(command, TempRegistry::use().parent_path() / "stderr.txt");
 }
 
 inline std::string tuvi_command(const std::string& arguments) { return quoted(TUVI_PROGRAM) + " " + arguments; }

@@ -1,4 +1,5 @@
 #include "platform/com/hresult.h"
+#include "tests/host/tuvi_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/platform/com/temp_registry.h"
 #include "tests/platform/com/test_control_interface.h"
@@ -6,40 +7,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <dlfcn.h>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
 
 using namespace tuvi::test;
 using testing::HasSubstr;
 
 namespace {
 
-struct RunResult {
-    int status { -1 };
-    std::string out;
-    std::string err;
-};
-
 // Runs build/bin/tuvi with `arguments` (a shell command tail) and keeps what it prints.
-RunResult run_tuvi(const TempFolder& folder, const std::string& arguments)
+Outcome run_tuvi(const TempFolder& folder, const std::string& arguments)
 {
-    std::filesystem::path err_file = folder.path() / "stderr.txt";
-    std::string command = std::string(TUVI_BINARY) + " " + arguments + " 2>" + err_file.string();
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        result.out.append(buffer, got);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ostringstream err;
-    err << std::ifstream(err_file).rdbuf();
-    result.err = err.str();
-    return result;
+    return run_command(tuvi_command(arguments), folder / "stderr.txt");
 }
 
 }
@@ -59,7 +37,7 @@ setTimeout(function () { console.log('closing'); window.close(); }, 20);
 setTimeout(function () { console.log('too late'); }, 5000);
 </script>)html");
 
-    RunResult run = run_tuvi(folder, "run " + page.string() + "?InitPort=151 --answer ok --for 30");
+    Outcome run = run_tuvi(folder, "run " + page.string() + "?InitPort=151 --answer ok --for 30");
 
     EXPECT_EQ(run.status, 3) << "the uncaught error on line 6";
     EXPECT_EQ(run.out,
@@ -77,7 +55,7 @@ TEST(RunVerb, EndsAfterTheGivenSecondsWhenThePageStaysOpen)
     TempFolder folder;
     std::filesystem::path page = folder.write("page.html", "<script>console.log('open'); setInterval(function () {}, 10);</script>");
 
-    RunResult run = run_tuvi(folder, "run file://" + page.string() + " --for=0.2");
+    Outcome run = run_tuvi(folder, "run file://" + page.string() + " --for=0.2");
 
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "open\n");
@@ -92,7 +70,7 @@ TEST(RunVerb, ExitsWithThePageErrorStatusWhenAClassIsNotRegistered)
         "<object id=\"Gone\" classid=\"clsid:{00000000-1111-2222-3333-444444444444}\"></object>\n"
         "<script>window.close();</script>");
 
-    RunResult run = run_tuvi(folder, "run " + page.string());
+    Outcome run = run_tuvi(folder, "run " + page.string());
 
     EXPECT_EQ(run.status, 3);
     EXPECT_THAT(run.err, HasSubstr("is not registered: register the control library that serves it with \"tuvi register"));
@@ -101,7 +79,7 @@ TEST(RunVerb, ExitsWithThePageErrorStatusWhenAClassIsNotRegistered)
 TEST(RunVerb, ExplainsItselfOnHelp)
 {
     TempFolder folder;
-    RunResult help = run_tuvi(folder, "run --help");
+    Outcome help = run_tuvi(folder, "run --help");
     EXPECT_EQ(help.status, 0);
     for (const char* part : { "Usage: tuvi run [OPTIONS] PAGE", "--for SECONDS", "--answer WORD", "Exit status: 0",
              "3 the page reported an error" })
@@ -127,7 +105,7 @@ TEST(RunVerb, HostilePagesAreStoppedAndTheRunEndsOnTime)
     };
     for (const Case& c : cases) {
         std::filesystem::path page = folder.write("hostile.html", c.html);
-        RunResult run = run_tuvi(folder, "run " + page.string() + " --for 1 --script-timeout 0.1");
+        Outcome run = run_tuvi(folder, "run " + page.string() + " --for 1 --script-timeout 0.1");
         EXPECT_EQ(run.status, 3) << "the page reported an error";
         EXPECT_THAT(run.err, HasSubstr(page.string() + c.report));
     }
@@ -136,7 +114,7 @@ TEST(RunVerb, HostilePagesAreStoppedAndTheRunEndsOnTime)
 TEST(RunVerb, FailsClearlyWhenThePageCannotBeLoadedOrTheArgumentsAreWrong)
 {
     TempFolder folder;
-    RunResult missing = run_tuvi(folder, "run " + (folder.path() / "none.html").string());
+    Outcome missing = run_tuvi(folder, "run " + (folder.path() / "none.html").string());
     EXPECT_EQ(missing.status, 1);
     EXPECT_THAT(missing.err, HasSubstr("tuvi run: The page " + (folder.path() / "none.html").string() + " cannot be read"));
 
@@ -151,7 +129,7 @@ TEST(RunVerb, FailsClearlyWhenThePageCannotBeLoadedOrTheArgumentsAreWrong)
         { "run a.html --script-timeout 0", "--script-timeout" },
     };
     for (const auto& [arguments, message] : mistakes) {
-        RunResult wrong = run_tuvi(folder, arguments);
+        Outcome wrong = run_tuvi(folder, arguments);
         EXPECT_EQ(wrong.status, 2) << arguments;
         EXPECT_THAT(wrong.err, HasSubstr(message)) << arguments;
         EXPECT_THAT(wrong.err, HasSubstr("tuvi run --help explains the arguments")) << arguments;
@@ -173,7 +151,7 @@ TEST(RunVerb, RunsAPageWithARegisteredControlAndItsEvents)
               "<script for=\"Player\" event=\"Asked(q, a)\">console.log('asked', q, a);</script>\n"
               "<script>Player.Ask(Player.Title, 'ok'); window.close();</script>\n");
 
-    RunResult run = run_tuvi(folder, "run " + page.string());
+    Outcome run = run_tuvi(folder, "run " + page.string());
 
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "asked 강의 ok\n");
