@@ -10,12 +10,6 @@
 using namespace tuvi::speedfilter;
 using namespace tuvi::speedfilter::test;
 using namespace tuvi::media;
-using tuvi::com::E_FAIL;
-using tuvi::com::E_INVALIDARG;
-using tuvi::com::E_NOINTERFACE;
-using tuvi::com::E_POINTER;
-using tuvi::com::E_UNEXPECTED;
-using tuvi::com::S_FALSE;
 using tuvi::timescale::TimeScaleState;
 using tuvi::timescale::test::noise;
 using tuvi::timescale::test::stretch_all;

@@ -15,10 +15,6 @@
 using namespace tuvi::media;
 namespace com = tuvi::com;
 using tuvi::com::ComPtr;
-using tuvi::com::E_FAIL;
-using tuvi::com::E_UNEXPECTED;
-using tuvi::com::S_FALSE;
-using tuvi::com::S_OK;
 using tuvi::test::make_filter;
 using tuvi::test::PushSource;
 using tuvi::test::SampleSink;
