@@ -45,6 +45,13 @@ std::string file_name_for_message(const std::string& path, bool output)
     return "'" + path + "'";
 }
 
+void check_channels(int channels, const std::string& name)
+{
+    if (channels != 1 && channels != 2)
+        throw base::Error(name + " has " + std::to_string(channels)
+                          + " channels; velotune handles mono and stereo only");
+}
+
 SoundReader::SoundReader(const std::string& path)
     : m_path(path)
     , m_fd(open_input(path))
@@ -84,9 +91,7 @@ SoundReader::~SoundReader()
 
 void SoundReader::check_format() const
 {
-    if (m_channels != 1 && m_channels != 2)
-        throw base::Error(file_name_for_message(m_path, false) + " has " + std::to_string(m_channels)
-                          + " channels; velotune handles mono and stereo only");
+    check_channels(m_channels, file_name_for_message(m_path, false));
     if (m_sample_rate <= 0)
         throw base::Error(file_name_for_message(m_path, false) + " declares no sample rate");
 }
