@@ -18,7 +18,6 @@ namespace {
 
 class SpeedFilterTest : public tuvi::test::FilterTest {
 protected:
-
     // A writer's own handle on the block the filters use.
     static std::unique_ptr<RateBlock> writer() { return RateBlock::open_existing(); }
 
@@ -281,7 +280,7 @@ TEST_F(SpeedFilterTest, DecideBufferSizeAsksForThreeTimesTheInputBuffers)
 TEST_F(SpeedFilterTest, UnderAnyOtherNameInAGraphBothPinsRefuseToConnect)
 {
     auto graph = tuvi::com::make<FilterGraph>();
-    auto source = tuvi::test::make_filter<tuvi::test::PushSource>(stereo16);
+    auto source = tuvi::test::make_filter<tuvi::test::SampleSource>(stereo16);
     auto filter = make_speed_filter();
     auto sink = tuvi::test::make_filter<tuvi::test::SampleSink>();
     EXPECT_EQ(filter->CheckConnect(PINDIR_INPUT, source->pin()), S_OK) << "in no graph";
@@ -296,7 +295,7 @@ TEST_F(SpeedFilterTest, UnderAnyOtherNameInAGraphBothPinsRefuseToConnect)
 TEST_F(SpeedFilterTest, ASecondInstanceInOneGraphIsRefused)
 {
     auto graph = tuvi::com::make<FilterGraph>();
-    auto source = tuvi::test::make_filter<tuvi::test::PushSource>(stereo16);
+    auto source = tuvi::test::make_filter<tuvi::test::SampleSource>(stereo16);
     auto first = make_speed_filter();
     auto second = make_speed_filter();
     graph->AddFilter(source.get(), u"Source");

@@ -15,7 +15,6 @@ namespace {
 
 class VelotuneGraphTest : public tuvi::test::FilterTest {
 protected:
-
     // A two-partial tone of `frames` frames in the given libsndfile format.
     void write_tone(const std::string& name, int format, int channels, std::size_t frames)
     {
