@@ -19,6 +19,13 @@ bool is_8_bit_pcm(int format)
     return encoding == SF_FORMAT_PCM_U8 || encoding == SF_FORMAT_PCM_S8;
 }
 
+bool is_integer_pcm(int format)
+{
+    const int encoding = format & SF_FORMAT_SUBMASK;
+    return is_8_bit_pcm(format) || encoding == SF_FORMAT_PCM_16 || encoding == SF_FORMAT_PCM_24
+        || encoding == SF_FORMAT_PCM_32;
+}
+
 // Standard input, or the file opened for reading; a folder is refused, as libsndfile would take
 // it for an empty stream.
 int open_input(const std::string& path)
@@ -70,8 +77,11 @@ SoundReader::SoundReader(const std::string& path)
     m_sample_rate = info.samplerate;
     if (info.frames >= 0 && info.frames < SF_COUNT_MAX)
         m_frames = info.frames;
-    // Floating-point files hold -1.0..1.0; read as integers they are to fill the integer range.
-    sf_command(m_file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+    // Floating-point data (float and double samples, Vorbis, Opus) holds -1.0..1.0; read as
+    // integers it is to fill the integer range. libsndfile finds the scale by decoding the whole
+    // file once more, which integer PCM, read exactly as it is, does not need.
+    if (!is_integer_pcm(info.format))
+        sf_command(m_file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
     try {
         check_format();
     } catch (...) {
