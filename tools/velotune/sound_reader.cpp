@@ -2,6 +2,7 @@
 
 #include "platform/base/error.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,6 +13,9 @@
 namespace tuvi::velotune {
 
 namespace {
+
+// A 16-bit sample of the filter's bytes is a short as this machine stores it.
+static_assert(std::endian::native == std::endian::little, "the filter's 16-bit samples are little-endian");
 
 bool is_8_bit_pcm(int format)
 {
@@ -120,26 +124,22 @@ std::size_t SoundReader::read(std::span<std::uint8_t> buffer)
 
 void samples_to_bytes(std::span<const short> samples, int bits_per_sample, std::uint8_t* bytes)
 {
-    for (const short sample : samples) {
-        const auto bits = static_cast<std::uint16_t>(sample);
-        if (bits_per_sample == 8) {
-            *bytes++ = static_cast<std::uint8_t>((bits >> 8) ^ 0x80);
-        } else {
-            *bytes++ = static_cast<std::uint8_t>(bits & 0xFF);
-            *bytes++ = static_cast<std::uint8_t>(bits >> 8);
-        }
+    if (bits_per_sample != 8) {
+        std::memcpy(bytes, samples.data(), samples.size_bytes());
+        return;
     }
+    for (const short sample : samples)
+        *bytes++ = static_cast<std::uint8_t>((static_cast<std::uint16_t>(sample) >> 8) ^ 0x80);
 }
 
 void bytes_to_samples(std::span<const std::uint8_t> bytes, int bits_per_sample, short* samples)
 {
-    if (bits_per_sample == 8) {
-        for (const std::uint8_t byte : bytes)
-            *samples++ = static_cast<short>(static_cast<std::uint16_t>((byte ^ 0x80) << 8));
+    if (bits_per_sample != 8) {
+        std::memcpy(samples, bytes.data(), bytes.size() / sizeof(short) * sizeof(short));
         return;
     }
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        *samples++ = static_cast<short>(static_cast<std::uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    for (const std::uint8_t byte : bytes)
+        *samples++ = static_cast<short>(static_cast<std::uint16_t>((byte ^ 0x80) << 8));
 }
 
 }
