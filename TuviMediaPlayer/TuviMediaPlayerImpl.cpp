@@ -292,7 +292,7 @@ const PropertyMap& Impl::property_map() const
 
 const ClassInfo& Impl::class_info() const
 {
-    static const ClassInfo info { u"TuviMediaPlayer", CLSID_TuviMediaPlayer, &members().info(), &event_interface(), {} };
+    static const ClassInfo info { u"TuviMediaPlayer", CLSID_TuviMediaPlayer, &members().info(), &event_interface() };
     return info;
 }
 
