@@ -95,9 +95,7 @@ void TTuviPlayerLibrary::capture_frame_block()
 void TTuviPlayerLibrary::capture_screen()
 {
     m_model.set_snapshot_seconds(m_model.current_position() / 1000);
-    image::Bitmap drawn
-        = draw_player_area ? draw_player_area(PPlayer) : image::Bitmap(PPlayer.width(), PPlayer.height());
-    Image1.set_picture(player_area_copy(drawn));
+    Image1.set_picture(player_area_copy(draw_player_area(PPlayer)));
 }
 
 void TTuviPlayerLibrary::save_snapshot()
