@@ -47,22 +47,14 @@ ClassRegistration TTuviPlayerEventSenderImpl::registration()
         creator<TTuviPlayerEventSenderImpl>());
 }
 
-HRESULT TTuviPlayerEventSenderImpl::get_EnabledTimer(int32_t* value)
-{
-    *value = form().EnabledTimer();
-    return S_OK;
-}
+HRESULT TTuviPlayerEventSenderImpl::get_EnabledTimer(int32_t* value) { return read(value, form().EnabledTimer()); }
 
 HRESULT TTuviPlayerEventSenderImpl::put_EnabledTimer(int32_t value)
 {
     return write(dispid::EnabledTimer, [&] { form().SetEnabledTimer(value); });
 }
 
-HRESULT TTuviPlayerEventSenderImpl::get_TimerInterval(int32_t* value)
-{
-    *value = form().TimerInterval();
-    return S_OK;
-}
+HRESULT TTuviPlayerEventSenderImpl::get_TimerInterval(int32_t* value) { return read(value, form().TimerInterval()); }
 
 HRESULT TTuviPlayerEventSenderImpl::put_TimerInterval(int32_t value)
 {
@@ -74,11 +66,7 @@ HRESULT TTuviPlayerEventSenderImpl::SendEvent(const std::u16string& param1, cons
     return guard([&] { form().SendEvent(base::utf16_to_ansi(param1), base::utf16_to_ansi(param2)); });
 }
 
-HRESULT TTuviPlayerEventSenderImpl::get_PlayerPort(int32_t* value)
-{
-    *value = form().PlayerPort();
-    return S_OK;
-}
+HRESULT TTuviPlayerEventSenderImpl::get_PlayerPort(int32_t* value) { return read(value, form().PlayerPort()); }
 
 HRESULT TTuviPlayerEventSenderImpl::put_PlayerPort(int32_t value)
 {

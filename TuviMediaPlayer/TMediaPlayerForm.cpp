@@ -101,7 +101,6 @@ void TMediaPlayerForm::OpenMedia(const std::string& name)
     try {
         m_playback.open(local_name(name));
     } catch (const base::Error& error) {
-        m_playback.close();
         Status(k_cannot_open_text + base::ansi_to_utf8(error.message()));
         if (on_play_state)
             on_play_state(static_cast<int32_t>(mediaplayer::PlayState::NotStarted));

@@ -70,7 +70,6 @@ public:
 
     bool FullScreen() const { return m_full_screen; }
     void SetFullScreen(bool full_screen);
-    bool CaptionsShown() const { return m_captions_shown; }
     void ToggleCaption();
 
     // Opens (or creates) the frame block and mutex `key` that PlaceBookmark writes. Throws

@@ -102,11 +102,7 @@ ClassRegistration Impl::registration()
         TypeLibrary { LIBID_TuviMediaPlayer, "1.0", "TuviMediaPlayer Library" }, creator<Impl>());
 }
 
-HRESULT Impl::get_FileName(std::u16string* value)
-{
-    *value = base::utf8_to_utf16(form().MediaName());
-    return S_OK;
-}
+HRESULT Impl::get_FileName(std::u16string* value) { return read(value, base::utf8_to_utf16(form().MediaName())); }
 
 HRESULT Impl::put_FileName(const std::u16string& value)
 {
@@ -115,8 +111,7 @@ HRESULT Impl::put_FileName(const std::u16string& value)
 
 HRESULT Impl::get_SAMIFileName(std::u16string* value)
 {
-    *value = base::utf8_to_utf16(form().CaptionName());
-    return S_OK;
+    return read(value, base::utf8_to_utf16(form().CaptionName()));
 }
 
 HRESULT Impl::put_SAMIFileName(const std::u16string& value)
@@ -124,22 +119,14 @@ HRESULT Impl::put_SAMIFileName(const std::u16string& value)
     return guard([&] { form().OpenCaptions(utf8(value)); });
 }
 
-HRESULT Impl::get_CurrentPosition(double* value)
-{
-    *value = form().PositionMs() / 1000.0;
-    return S_OK;
-}
+HRESULT Impl::get_CurrentPosition(double* value) { return read(value, form().PositionMs() / 1000.0); }
 
 HRESULT Impl::put_CurrentPosition(double value)
 {
     return guard([&] { form().SetPositionMs(std::llround(value * 1000)); });
 }
 
-HRESULT Impl::get_Volume(int32_t* value)
-{
-    *value = form().Volume().hundredths_db();
-    return S_OK;
-}
+HRESULT Impl::get_Volume(int32_t* value) { return read(value, form().Volume().hundredths_db()); }
 
 HRESULT Impl::put_Volume(int32_t value)
 {
@@ -149,11 +136,7 @@ HRESULT Impl::put_Volume(int32_t value)
     });
 }
 
-HRESULT Impl::get_Mute(int32_t* value)
-{
-    *value = form().Volume().muted() ? 1 : 0;
-    return S_OK;
-}
+HRESULT Impl::get_Mute(int32_t* value) { return read(value, form().Volume().muted() ? 1 : 0); }
 
 HRESULT Impl::put_Mute(int32_t value)
 {
@@ -163,11 +146,7 @@ HRESULT Impl::put_Mute(int32_t value)
     });
 }
 
-HRESULT Impl::get_DisplaySize(int32_t* value)
-{
-    *value = form().FullScreen() ? k_display_full_screen : 0;
-    return S_OK;
-}
+HRESULT Impl::get_DisplaySize(int32_t* value) { return read(value, form().FullScreen() ? k_display_full_screen : 0); }
 
 HRESULT Impl::put_DisplaySize(int32_t value)
 {
@@ -245,11 +224,7 @@ HRESULT Impl::put_WebScriptURL(const std::u16string& value)
     return put_SAMIFileName(value);
 }
 
-HRESULT Impl::get_ServerIP(std::u16string* value)
-{
-    *value = m_server_ip;
-    return S_OK;
-}
+HRESULT Impl::get_ServerIP(std::u16string* value) { return read(value, m_server_ip); }
 
 HRESULT Impl::put_ServerIP(const std::u16string& value)
 {
@@ -257,11 +232,7 @@ HRESULT Impl::put_ServerIP(const std::u16string& value)
     return S_OK;
 }
 
-HRESULT Impl::get_ServerPort(int32_t* value)
-{
-    *value = m_server_port;
-    return S_OK;
-}
+HRESULT Impl::get_ServerPort(int32_t* value) { return read(value, m_server_port); }
 
 HRESULT Impl::put_ServerPort(int32_t value)
 {
@@ -269,11 +240,7 @@ HRESULT Impl::put_ServerPort(int32_t value)
     return S_OK;
 }
 
-HRESULT Impl::get_MediaItem(int32_t* value)
-{
-    *value = m_media_item;
-    return S_OK;
-}
+HRESULT Impl::get_MediaItem(int32_t* value) { return read(value, m_media_item); }
 
 HRESULT Impl::put_MediaItem(int32_t value)
 {
@@ -281,11 +248,7 @@ HRESULT Impl::put_MediaItem(int32_t value)
     return S_OK;
 }
 
-HRESULT Impl::get_AccessMode(int32_t* value)
-{
-    *value = m_access_mode;
-    return S_OK;
-}
+HRESULT Impl::get_AccessMode(int32_t* value) { return read(value, m_access_mode); }
 
 HRESULT Impl::put_AccessMode(int32_t value)
 {
@@ -303,11 +266,7 @@ HRESULT Impl::InitBookmark(const std::u16string& key)
     return guard([&] { form().InitBookmark(utf8(key)); });
 }
 
-HRESULT Impl::get_Rate(double* value)
-{
-    *value = form().Rate();
-    return S_OK;
-}
+HRESULT Impl::get_Rate(double* value) { return read(value, form().Rate()); }
 
 HRESULT Impl::put_Rate(double value)
 {
@@ -319,23 +278,11 @@ HRESULT Impl::put_Rate(double value)
     });
 }
 
-HRESULT Impl::get_Position(int32_t* value)
-{
-    *value = static_cast<int32_t>(form().PositionMs());
-    return S_OK;
-}
+HRESULT Impl::get_Position(int32_t* value) { return read(value, static_cast<int32_t>(form().PositionMs())); }
 
-HRESULT Impl::get_Duration(int32_t* value)
-{
-    *value = static_cast<int32_t>(form().DurationMs());
-    return S_OK;
-}
+HRESULT Impl::get_Duration(int32_t* value) { return read(value, static_cast<int32_t>(form().DurationMs())); }
 
-HRESULT Impl::get_PlayState(int32_t* value)
-{
-    *value = form().PlayState();
-    return S_OK;
-}
+HRESULT Impl::get_PlayState(int32_t* value) { return read(value, form().PlayState()); }
 
 const PropertyMap& Impl::property_map() const
 {
@@ -345,7 +292,7 @@ const PropertyMap& Impl::property_map() const
 
 const ClassInfo& Impl::class_info() const
 {
-    static const ClassInfo info { u"TuviMediaPlayer", CLSID_TuviMediaPlayer, &members().info(), &event_interface(), {} };
+    static const ClassInfo info { u"TuviMediaPlayer", CLSID_TuviMediaPlayer, &members().info(), &event_interface() };
     return info;
 }
 

@@ -36,7 +36,6 @@ public:
 
     int GetPinCount() override;
     media::BasePin* GetPin(int n) override;
-    SoundRendererPin* pin() { return m_pin.get(); }
     AudioDevice& device() { return m_device; }
 
 private:

@@ -48,11 +48,7 @@ TTuviBookmarkControlImpl::TTuviBookmarkControlImpl()
     form().on_select = [this] { events().raise(dispid::OnSelect); };
 }
 
-HRESULT TTuviBookmarkControlImpl::get_Time(int32_t* value)
-{
-    *value = form().Time();
-    return S_OK;
-}
+HRESULT TTuviBookmarkControlImpl::get_Time(int32_t* value) { return read(value, form().Time()); }
 
 HRESULT TTuviBookmarkControlImpl::put_Time(int32_t) { return S_OK; }
 
@@ -86,11 +82,7 @@ HRESULT TTuviBookmarkControlImpl::put_TBMDir(const std::u16string& value)
     return write(dispid::TBMDir, [&] { form().set_TBMDir(base::utf16_to_ansi(value)); });
 }
 
-HRESULT TTuviBookmarkControlImpl::get_BookmarkCount(int32_t* value)
-{
-    *value = form().BookmarkCount();
-    return S_OK;
-}
+HRESULT TTuviBookmarkControlImpl::get_BookmarkCount(int32_t* value) { return read(value, form().BookmarkCount()); }
 
 HRESULT TTuviBookmarkControlImpl::put_BookmarkCount(int32_t) { return S_OK; }
 

@@ -14,12 +14,6 @@ namespace {
 
 using Impl = TTuviPlayerLibraryImpl;
 
-HRESULT read(int32_t* value, int32_t stored)
-{
-    *value = stored;
-    return S_OK;
-}
-
 // The player's own events: two texts passed by reference.
 MemberInfo text_event(std::string_view name, DISPID id)
 {

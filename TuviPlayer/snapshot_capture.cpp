@@ -25,6 +25,17 @@ namespace {
 // The screen copy leaves off the frame drawn around the video on every side.
 constexpr int k_player_area_margin = 8;
 
+// The streamed picture is written half a second after the request, when no caller is left to hear
+// that its folder is missing: the bookmark would be lost without a word.
+void check_picture_folder(const std::string& picture_path)
+{
+    std::filesystem::path folder = std::filesystem::path(base::ansi_to_utf8(picture_path)).parent_path();
+    if (!std::filesystem::is_directory(folder))
+        throw base::Error(base::format("The bookmark picture folder \"%s\" does not exist. Load the bookmark strip "
+                                       "of this TBMDir first, or create the folder.",
+            base::path_for_message(folder).c_str()));
+}
+
 }
 
 image::Bitmap player_area_copy(const image::Bitmap& drawn)
@@ -37,14 +48,8 @@ void TTuviPlayerLibrary::BookMark()
 {
     // Refused at once, where the caller hears of it, rather than after the page has answered.
     std::string first = snapshot_path(m_model.tbm_dir(), m_model.contents_key(), 1);
-    std::filesystem::path folder = std::filesystem::path(base::ansi_to_utf8(first)).parent_path();
     if (m_model.kinoplay()) {
-        // The streamed picture is written half a second later, when no caller is left to hear that
-        // its folder is missing: the bookmark would be lost without a word.
-        if (!std::filesystem::is_directory(folder))
-            throw base::Error(base::format("The bookmark picture folder \"%s\" does not exist. Load the bookmark "
-                                           "strip of this TBMDir first, or create the folder.",
-                base::path_for_message(folder).c_str()));
+        check_picture_folder(first);
         ExecScript(statement::bookmark());
     } else {
         CaptureSnapshot();
@@ -95,9 +100,7 @@ void TTuviPlayerLibrary::capture_frame_block()
 void TTuviPlayerLibrary::capture_screen()
 {
     m_model.set_snapshot_seconds(m_model.current_position() / 1000);
-    image::Bitmap drawn
-        = draw_player_area ? draw_player_area(PPlayer) : image::Bitmap(PPlayer.width(), PPlayer.height());
-    Image1.set_picture(player_area_copy(drawn));
+    Image1.set_picture(player_area_copy(draw_player_area(PPlayer)));
 }
 
 void TTuviPlayerLibrary::save_snapshot()

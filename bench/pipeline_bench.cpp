@@ -11,6 +11,7 @@
 // two modes do differently. The registry and the rate block are
 // the benchmark's own.
 
+#include "bench/process_cpu.h"
 #include "tests/platform/com/temp_registry.h"
 #include "tests/support/own_rate_block.h"
 #include "tests/support/temp_folder.h"
@@ -21,8 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <ctime>
-#include <functional>
 #include <limits>
 #include <sndfile.h>
 #include <sstream>
@@ -53,20 +52,6 @@ void write_long_file(const std::filesystem::path& path)
     sf_close(file);
 }
 
-double process_cpu_seconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double seconds_of(const std::function<void()>& run)
-{
-    const double start = process_cpu_seconds();
-    run();
-    return process_cpu_seconds() - start;
-}
-
 void GraphAgainstDirect(benchmark::State& state)
 {
     if (std::filesystem::is_directory("/dev/shm"))
@@ -85,9 +70,9 @@ void GraphAgainstDirect(benchmark::State& state)
     double graph = std::numeric_limits<double>::max();
     for (auto _ : state) {
         options.output = (folder / "direct.wav").string();
-        direct = std::min(direct, seconds_of([&] { tuvi::velotune::stretch_file(options, notes, false); }));
+        direct = std::min(direct, tuvi::bench::cpu_seconds_of([&] { tuvi::velotune::stretch_file(options, notes, false); }));
         options.output = (folder / "graph.wav").string();
-        graph = std::min(graph, seconds_of([&] { tuvi::velotune::stretch_through_graph(options, notes); }));
+        graph = std::min(graph, tuvi::bench::cpu_seconds_of([&] { tuvi::velotune::stretch_through_graph(options, notes); }));
     }
     state.counters["direct_s"] = direct;
     state.counters["graph_s"] = graph;

@@ -11,6 +11,7 @@
 // neither. The registry and the rate block are the benchmark's own.
 
 #include "TuviMediaPlayer/TMediaPlayerForm.h"
+#include "bench/process_cpu.h"
 #include "platform/loop/loop.h"
 #include "platform/ui/rendering.h"
 #include "tests/platform/com/temp_registry.h"
@@ -20,7 +21,6 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <spawn.h>
@@ -34,13 +34,6 @@ namespace {
 constexpr int k_media_seconds = 60;
 
 std::string lecture_file() { return std::string(TUVI_SOURCE_DIR) + "/.cache/lecture/lecture.mp4"; }
-
-double process_cpu_seconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 double seconds_of(const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6; }
 
@@ -80,15 +73,16 @@ double player_seconds(double rate)
     tuvi::loop::Loop loop { clock };
     tuvi::mediaplayer::TMediaPlayerForm form;
     form.set_bounds(0, 0, 431, 300);
-    const double start = process_cpu_seconds();
-    form.OpenMedia(lecture_file());
-    form.SetRate(rate);
-    form.Play();
-    while (form.PlayState() == 2 && form.PositionMs() < k_media_seconds * 1000) {
-        clock.advance(tuvi::mediaplayer::TMediaPlayerForm::frame_interval_ms);
-        redraw(form);
-    }
-    return process_cpu_seconds() - start;
+    return tuvi::bench::cpu_seconds_of([&] {
+        form.OpenMedia(lecture_file());
+        form.SetRate(rate);
+        form.Play();
+        while (form.PlayState() == static_cast<int32_t>(tuvi::common::wire::PlayState::Playing)
+               && form.PositionMs() < k_media_seconds * 1000) {
+            clock.advance(tuvi::mediaplayer::TMediaPlayerForm::frame_interval_ms);
+            redraw(form);
+        }
+    });
 }
 
 void PlayerAgainstFfmpeg(benchmark::State& state)

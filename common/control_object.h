@@ -17,8 +17,9 @@
 //     };
 //
 // guard() runs a member under the automation guard with the member table's error source; write()
-// runs a persisted property's write through the property-write protocol inside that guard. Made
-// on the UI thread, with a current loop; every call and event stays on that thread.
+// runs a persisted property's write through the property-write protocol inside that guard; read()
+// is the whole of a getter that cannot fail. Made on the UI thread, with a current loop; every call
+// and event stays on that thread.
 
 #include "common/form_events.h"
 #include "common/form_surface.h"
@@ -69,6 +70,13 @@ protected:
     com::HRESULT write(com::DISPID id, Work&& work)
     {
         return guard([&] { return write_property(m_sinks, id, work); });
+    }
+
+    template <class T, class Stored>
+    static com::HRESULT read(T* value, Stored&& stored)
+    {
+        *value = std::forward<Stored>(stored);
+        return com::S_OK;
     }
 
     com::EventSource& events() { return m_events; }

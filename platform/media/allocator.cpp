@@ -10,9 +10,6 @@
 
 namespace tuvi::media {
 
-using com::E_POINTER;
-using com::S_OK;
-
 namespace {
 
 // One block of memory for all buffers; each buffer starts after its prefix at a multiple of the

@@ -6,13 +6,6 @@
 
 namespace tuvi::media {
 
-using com::E_NOINTERFACE;
-using com::E_NOTIMPL;
-using com::E_POINTER;
-using com::FAILED;
-using com::S_FALSE;
-using com::S_OK;
-
 BaseFilter::BaseFilter(const Guid& clsid)
     : m_clsid(clsid)
 {

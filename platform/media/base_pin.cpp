@@ -5,14 +5,6 @@
 
 namespace tuvi::media {
 
-using com::E_FAIL;
-using com::E_NOINTERFACE;
-using com::E_POINTER;
-using com::FAILED;
-using com::S_FALSE;
-using com::S_OK;
-using com::SUCCEEDED;
-
 BasePin::BasePin(BaseFilter* filter, std::recursive_mutex& lock, PIN_DIRECTION direction, std::u16string name)
     : m_pFilter(filter)
     , m_lock(lock)

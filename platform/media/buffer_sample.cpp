@@ -4,11 +4,6 @@
 
 namespace tuvi::media {
 
-using com::E_NOINTERFACE;
-using com::E_POINTER;
-using com::S_FALSE;
-using com::S_OK;
-
 namespace {
 
 HRESULT flag(bool value) { return value ? S_OK : S_FALSE; }

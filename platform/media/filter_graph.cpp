@@ -13,11 +13,6 @@
 namespace tuvi::media {
 
 using com::ComPtr;
-using com::E_INVALIDARG;
-using com::E_POINTER;
-using com::FAILED;
-using com::S_OK;
-using com::SUCCEEDED;
 
 namespace {
 

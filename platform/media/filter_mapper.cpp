@@ -1,16 +1,13 @@
 #include "platform/media/filter_mapper.h"
 
 #include "platform/base/text.h"
+#include "platform/media/media_errors.h"
 #include "platform/registry/registry.h"
 
 #include <algorithm>
 
 namespace tuvi::media {
 
-using com::E_FAIL;
-using com::HRESULT;
-using com::S_FALSE;
-using com::S_OK;
 using registry::Hive;
 using registry::Key;
 
@@ -90,7 +87,6 @@ bool takes_type(const FilterSetup& filter, const MediaType& type)
         });
     });
 }
-
 
 FilterMapper::FilterMapper(registry::Registry& registry)
     : m_registry(registry)

@@ -8,20 +8,14 @@
 #include "platform/com/server.h"
 #include "platform/media/base_filter.h"
 #include "platform/media/filter_mapper.h"
+#include "platform/media/media_errors.h"
 #include "platform/registry/registry.h"
 
 namespace tuvi::media {
 
 using com::CLASS_E_CLASSNOTAVAILABLE;
 using com::CLASS_E_NOAGGREGATION;
-using com::E_OUTOFMEMORY;
-using com::E_POINTER;
-using com::FAILED;
-using com::HRESULT;
-using com::S_FALSE;
-using com::S_OK;
 using com::SELFREG_E_CLASS;
-using com::SUCCEEDED;
 using registry::Hive;
 
 namespace {

@@ -5,11 +5,6 @@
 
 namespace tuvi::media {
 
-using com::E_NOTIMPL;
-using com::E_POINTER;
-using com::S_FALSE;
-using com::S_OK;
-
 BaseInputPin::BaseInputPin(BaseFilter* filter, std::recursive_mutex& lock, std::u16string name)
     : BasePin(filter, lock, PINDIR_INPUT, std::move(name))
 {

@@ -1,14 +1,26 @@
 #pragma once
 
-// Result codes of the media pipeline, with the platform's names and values, next to the general
-// ones of platform/com/hresult.h.
+// Result codes of the media pipeline, with the platform's names and values. The general ones of
+// platform/com/hresult.h are named here too, so that media code says S_OK as it says
+// VFW_E_NOT_CONNECTED.
 
 #include "platform/com/hresult.h"
 
 namespace tuvi::media {
 
+using com::E_FAIL;
+using com::E_INVALIDARG;
+using com::E_NOINTERFACE;
+using com::E_NOTIMPL;
+using com::E_OUTOFMEMORY;
+using com::E_POINTER;
+using com::E_UNEXPECTED;
+using com::FAILED;
 using com::HRESULT;
 using com::make_hresult;
+using com::S_FALSE;
+using com::S_OK;
+using com::SUCCEEDED;
 
 // A wait that timed out.
 inline constexpr HRESULT E_ABORT = make_hresult(0x80004004);

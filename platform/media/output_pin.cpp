@@ -4,13 +4,6 @@
 
 namespace tuvi::media {
 
-using com::E_NOINTERFACE;
-using com::E_NOTIMPL;
-using com::E_UNEXPECTED;
-using com::FAILED;
-using com::S_OK;
-using com::SUCCEEDED;
-
 BaseOutputPin::BaseOutputPin(BaseFilter* filter, std::recursive_mutex& lock, std::u16string name)
     : BasePin(filter, lock, PINDIR_OUTPUT, std::move(name))
 {

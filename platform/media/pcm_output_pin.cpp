@@ -6,12 +6,6 @@
 
 namespace tuvi::media {
 
-using com::E_FAIL;
-using com::E_POINTER;
-using com::E_UNEXPECTED;
-using com::FAILED;
-using com::S_OK;
-
 PcmOutputPin::PcmOutputPin(BaseFilter* filter, std::recursive_mutex& lock, std::function<const MediaType*()> type,
                            std::function<std::size_t()> buffer_frames, long buffers)
     : BaseOutputPin(filter, lock, u"Output")

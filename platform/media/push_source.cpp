@@ -7,9 +7,6 @@
 
 namespace tuvi::media {
 
-using com::FAILED;
-using com::S_OK;
-
 namespace {
 
 // Buffers in flight: the filters after the source hand each one back before push() returns, so

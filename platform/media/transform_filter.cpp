@@ -4,11 +4,6 @@
 
 namespace tuvi::media {
 
-using com::E_UNEXPECTED;
-using com::FAILED;
-using com::S_FALSE;
-using com::S_OK;
-
 TransformInputPin::TransformInputPin(TransformFilter* filter, std::recursive_mutex& lock)
     : BaseInputPin(filter, lock, u"XForm In")
     , m_pTransformFilter(filter)

@@ -9,12 +9,6 @@
 
 namespace tuvi::media {
 
-using com::E_FAIL;
-using com::E_UNEXPECTED;
-using com::FAILED;
-using com::S_FALSE;
-using com::S_OK;
-
 namespace {
 
 int sndfile_format(const WAVEFORMATEX& format)

@@ -10,12 +10,6 @@
 
 namespace tuvi::media {
 
-using com::E_FAIL;
-using com::E_UNEXPECTED;
-using com::FAILED;
-using com::S_FALSE;
-using com::S_OK;
-
 namespace {
 
 // Buffers in flight between the source and the next filter.

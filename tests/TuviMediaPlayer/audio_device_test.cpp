@@ -1,5 +1,6 @@
 #include "TuviMediaPlayer/audio_device.h"
 
+#include "tests/TuviMediaPlayer/disk_audio.h"
 #include "tests/support/temp_folder.h"
 
 #include <SDL2/SDL.h>
@@ -21,9 +22,7 @@ class AudioDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::setenv("SDL_AUDIODRIVER", "disk", 1);
-        ::setenv("SDL_DISKAUDIOFILE", (folder / "played.raw").c_str(), 1);
-        ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+        test::play_sound_into(folder / "played.raw");
     }
 
     std::vector<int16_t> played()

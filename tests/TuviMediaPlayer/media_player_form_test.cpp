@@ -5,6 +5,7 @@
 #include "platform/loop/loop.h"
 #include "platform/ui/rendering.h"
 #include "speedfilter/rate_block.h"
+#include "tests/TuviMediaPlayer/disk_audio.h"
 #include "tests/TuviMediaPlayer/test_media.h"
 #include "tests/platform/kernel/unique_name.h"
 #include "tests/support/error_of.h"
@@ -35,9 +36,7 @@ protected:
     {
         test::TempRegistry::use();
         test::use_own_rate_block();
-        ::setenv("SDL_AUDIODRIVER", "disk", 1);
-        ::setenv("SDL_DISKAUDIOFILE", (*s_folder / "played.raw").c_str(), 1);
-        ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+        test::play_sound_into(*s_folder / "played.raw");
         form.on_position = [this](int64_t ms) { reports.push_back("122 " + std::to_string(ms)); };
         form.on_duration = [this](int64_t ms) { reports.push_back("123 " + std::to_string(ms)); };
         form.on_play_state = [this](int32_t state) { reports.push_back("124 " + std::to_string(state)); };

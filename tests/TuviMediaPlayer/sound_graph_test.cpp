@@ -4,6 +4,7 @@
 #include "platform/loop/clock.h"
 #include "speedfilter/rate_block.h"
 #include "speedfilter/time_scale_state.h"
+#include "tests/TuviMediaPlayer/disk_audio.h"
 #include "tests/TuviMediaPlayer/test_media.h"
 #include "tests/support/own_rate_block.h"
 #include "tests/support/temp_folder.h"
@@ -36,9 +37,7 @@ protected:
     void SetUp() override
     {
         FilterTest::SetUp();
-        ::setenv("SDL_AUDIODRIVER", "disk", 1);
-        ::setenv("SDL_DISKAUDIOFILE", (folder / "played.raw").c_str(), 1);
-        ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+        test::play_sound_into(folder / "played.raw");
         rate_block = speedfilter::RateBlock::open_or_create();
         rate_block->set_tenths(k_tenths);
     }

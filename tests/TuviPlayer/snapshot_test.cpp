@@ -70,19 +70,19 @@ protected:
     // A block whose pixels are all blue (B, G, R order in the block).
     FrameBlock place_frame(const Frame& frame)
     {
+        using namespace common::frame_layout;
         size_t pixels = size_t(frame.width) * frame.height * (frame.bits / 8);
         FrameBlock block;
         block.mutex = kernel::NamedMutex::create_or_open(m_key);
-        block.mapping = kernel::NamedMapping::create_or_open(m_key, 280 + pixels - frame.size_cut);
+        block.mapping = kernel::NamedMapping::create_or_open(m_key, k_header_size + pixels - frame.size_cut);
         uint8_t* data = block.mapping->data();
-        using namespace common::frame_layout;
         store(data + k_ready_at, 1, 2);
         store(data + k_time_at, frame.time_ms, 4);
         store(data + k_bit_count_at, frame.bits, 2);
         store(data + k_width_at, frame.width, 2);
         store(data + k_height_at, frame.height, 2);
         for (size_t at = 0; at + frame.bits / 8 <= pixels - frame.size_cut; at += frame.bits / 8)
-            data[280 + at] = 0xFF;
+            data[k_header_size + at] = 0xFF;
         return block;
     }
 

@@ -32,7 +32,7 @@ inline ComPtr<media::IPin> pin_of(media::IBaseFilter* filter, const std::u16stri
 struct FilterChain {
     explicit FilterChain(const MediaType& type, ComPtr<SpeedFilter> speed = make_speed_filter(),
         media::ALLOCATOR_PROPERTIES buffers = { 4, 65536, 1, 0 })
-        : source(tuvi::test::make_filter<tuvi::test::PushSource>(type, buffers))
+        : source(tuvi::test::make_filter<tuvi::test::SampleSource>(type, buffers))
         , filter(std::move(speed))
         , sink(tuvi::test::make_filter<tuvi::test::SampleSink>())
     {
@@ -55,7 +55,7 @@ struct FilterChain {
     }
 
     ComPtr<media::FilterGraph> graph = com::make<media::FilterGraph>();
-    ComPtr<tuvi::test::PushSource> source;
+    ComPtr<tuvi::test::SampleSource> source;
     ComPtr<SpeedFilter> filter;
     ComPtr<tuvi::test::SampleSink> sink;
 };

@@ -14,9 +14,7 @@ using namespace tuvi::media;
 
 namespace {
 
-class RateBlockTest : public tuvi::test::FilterTest {
-protected:
-};
+class RateBlockTest : public tuvi::test::FilterTest { };
 
 // Runs one sample through the filter's Transform, as its streaming thread would.
 void transform_one(SpeedFilter& filter)

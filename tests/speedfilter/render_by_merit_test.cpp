@@ -15,7 +15,6 @@ namespace {
 
 class RenderByMeritTest : public tuvi::test::FilterTest {
 protected:
-
     // The names of the filters from the source's output pin on, in stream order.
     static std::vector<std::u16string> chain_from(IPin* output)
     {
@@ -84,7 +83,7 @@ TEST_F(RenderByMeritTest, APcmStreamMeetsVelotuneBeforeTheRenderer)
 {
     tuvi::test::RegisteredVelotune registered(VELOTUNE_LIBRARY);
     auto graph = com::make<FilterGraph>();
-    auto source = tuvi::test::make_filter<tuvi::test::PushSource>(stereo16);
+    auto source = tuvi::test::make_filter<tuvi::test::SampleSource>(stereo16);
     graph->AddFilter(source.get(), u"Source");
     ASSERT_EQ(graph->Render(source->pin()), S_OK);
     // The second Velotune offered Velotune's output refused it and was taken out again.
@@ -99,7 +98,7 @@ TEST_F(RenderByMeritTest, UnregisteredTheSourceGoesStraightToTheRenderer)
     tuvi::test::RegisteredVelotune registered(VELOTUNE_LIBRARY);
     registered.unregister();
     auto graph = com::make<FilterGraph>();
-    auto source = tuvi::test::make_filter<tuvi::test::PushSource>(stereo16);
+    auto source = tuvi::test::make_filter<tuvi::test::SampleSource>(stereo16);
     graph->AddFilter(source.get(), u"Source");
     ASSERT_EQ(graph->Render(source->pin()), S_OK);
     EXPECT_EQ(chain_from(source->pin()), (std::vector<std::u16string> { u"WAV Renderer" }));
@@ -125,7 +124,7 @@ TEST_F(RenderByMeritTest, RenderingToTheRenderersInTheGraphStillInsertsVelotune)
         if (!c.velotune_registered)
             registered.unregister();
         auto graph = com::make<FilterGraph>();
-        auto source = tuvi::test::make_filter<tuvi::test::PushSource>(stereo16);
+        auto source = tuvi::test::make_filter<tuvi::test::SampleSource>(stereo16);
         auto sink = tuvi::test::make_filter<tuvi::test::SampleSink>([&](const MediaType&) { return c.sink_takes_pcm; });
         graph->AddFilter(sink.get(), u"Sink");
         graph->AddFilter(source.get(), u"Source");

@@ -10,12 +10,6 @@
 using namespace tuvi::speedfilter;
 using namespace tuvi::speedfilter::test;
 using namespace tuvi::media;
-using tuvi::com::E_FAIL;
-using tuvi::com::E_INVALIDARG;
-using tuvi::com::E_NOINTERFACE;
-using tuvi::com::E_POINTER;
-using tuvi::com::E_UNEXPECTED;
-using tuvi::com::S_FALSE;
 using tuvi::timescale::TimeScaleState;
 using tuvi::timescale::test::noise;
 using tuvi::timescale::test::stretch_all;
@@ -24,7 +18,6 @@ namespace {
 
 class SpeedFilterTest : public tuvi::test::FilterTest {
 protected:
-
     // A writer's own handle on the block the filters use.
     static std::unique_ptr<RateBlock> writer() { return RateBlock::open_existing(); }
 
@@ -287,7 +280,7 @@ TEST_F(SpeedFilterTest, DecideBufferSizeAsksForThreeTimesTheInputBuffers)
 TEST_F(SpeedFilterTest, UnderAnyOtherNameInAGraphBothPinsRefuseToConnect)
 {
     auto graph = tuvi::com::make<FilterGraph>();
-    auto source = tuvi::test::make_filter<tuvi::test::PushSource>(stereo16);
+    auto source = tuvi::test::make_filter<tuvi::test::SampleSource>(stereo16);
     auto filter = make_speed_filter();
     auto sink = tuvi::test::make_filter<tuvi::test::SampleSink>();
     EXPECT_EQ(filter->CheckConnect(PINDIR_INPUT, source->pin()), S_OK) << "in no graph";
@@ -302,7 +295,7 @@ TEST_F(SpeedFilterTest, UnderAnyOtherNameInAGraphBothPinsRefuseToConnect)
 TEST_F(SpeedFilterTest, ASecondInstanceInOneGraphIsRefused)
 {
     auto graph = tuvi::com::make<FilterGraph>();
-    auto source = tuvi::test::make_filter<tuvi::test::PushSource>(stereo16);
+    auto source = tuvi::test::make_filter<tuvi::test::SampleSource>(stereo16);
     auto first = make_speed_filter();
     auto second = make_speed_filter();
     graph->AddFilter(source.get(), u"Source");

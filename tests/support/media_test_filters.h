@@ -1,8 +1,11 @@
 #pragma once
 
 // Filters for tests of the media pipeline, driven by the test's own thread:
-// - PushSource: one output pin "Output" that offers one media type and delivers the buffers the
+// - SampleSource: one output pin "Output" that offers one media type and delivers the buffers the
 //   test pushes, with the times and flags it gives; the test's thread is the streaming thread.
+//   Unlike the platform's PushSource (PCM only, buffers of whole frames it sizes and stamps
+//   itself), it offers any type in buffers of the test's sizes, one sample a push, so that tests
+//   can show type refusals and buffer negotiation.
 // - SampleSink: a renderer with one input pin "Input" that takes the types a predicate accepts
 //   and records every sample it receives and each end of stream, which it reports to its graph
 //   (EC_COMPLETE).
@@ -21,14 +24,12 @@ namespace tuvi::test {
 
 using namespace tuvi::media;
 
-inline constexpr com::Guid CLSID_PushSource = com::guid("{6E1C2C4A-3F1B-4B8E-9C55-0F2B7C1D0A01}");
+inline constexpr com::Guid CLSID_SampleSource = com::guid("{6E1C2C4A-3F1B-4B8E-9C55-0F2B7C1D0A01}");
 inline constexpr com::Guid CLSID_SampleSink = com::guid("{6E1C2C4A-3F1B-4B8E-9C55-0F2B7C1D0A02}");
 
-class PushSource;
-
-class PushPin final : public BaseOutputPin {
+class SourcePin final : public BaseOutputPin {
 public:
-    PushPin(BaseFilter* filter, std::recursive_mutex& lock, MediaType type, ALLOCATOR_PROPERTIES buffers)
+    SourcePin(BaseFilter* filter, std::recursive_mutex& lock, MediaType type, ALLOCATOR_PROPERTIES buffers)
         : BaseOutputPin(filter, lock, u"Output")
         , m_type(std::move(type))
         , m_buffers(buffers)
@@ -56,18 +57,18 @@ private:
     ALLOCATOR_PROPERTIES m_buffers;
 };
 
-class PushSource final : public BaseFilter {
+class SampleSource final : public BaseFilter {
 public:
     // Offers `type` in `buffers` (count and size; alignment from the input pin).
-    PushSource(MediaType type, ALLOCATOR_PROPERTIES buffers = { 4, 4096, 1, 0 })
-        : BaseFilter(CLSID_PushSource)
-        , m_pin(std::make_unique<PushPin>(this, m_csFilter, std::move(type), buffers))
+    SampleSource(MediaType type, ALLOCATOR_PROPERTIES buffers = { 4, 4096, 1, 0 })
+        : BaseFilter(CLSID_SampleSource)
+        , m_pin(std::make_unique<SourcePin>(this, m_csFilter, std::move(type), buffers))
     {
     }
 
     int GetPinCount() override { return 1; }
     BasePin* GetPin(int n) override { return n == 0 ? m_pin.get() : nullptr; }
-    PushPin* pin() { return m_pin.get(); }
+    SourcePin* pin() { return m_pin.get(); }
 
     // Delivers `bytes` as one sample stamped [start, stop) and a sync point.
     HRESULT push(const std::vector<std::uint8_t>& bytes, REFERENCE_TIME start = 0, REFERENCE_TIME stop = 0)
@@ -88,7 +89,7 @@ public:
     HRESULT end() { return m_pin->DeliverEndOfStream(); }
 
 private:
-    std::unique_ptr<PushPin> m_pin;
+    std::unique_ptr<SourcePin> m_pin;
 };
 
 struct ReceivedSample {

@@ -35,10 +35,9 @@ std::optional<uint32_t> milliseconds(std::string_view text)
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::optional<uint32_t> time_ms = 0;
-    if (args.size() == 4 && args[2] == "--time")
-        time_ms = milliseconds(args[3]);
-    if ((args.size() != 2 && args.size() != 4) || !time_ms || (args.size() == 4 && args[2] != "--time")) {
+    const bool timed = args.size() == 4 && args[2] == "--time";
+    const std::optional<uint32_t> time_ms = timed ? milliseconds(args[3]) : 0;
+    if ((args.size() != 2 && !timed) || !time_ms) {
         std::fputs(k_usage, stderr);
         return 2;
     }

@@ -46,7 +46,7 @@ void show(std::ostream& out)
         throw base::Error("there is no rate block: no speed filter or writer holds one");
     const int difference = block->difference();
     if (difference >= speedfilter::k_min_tenths && difference <= speedfilter::k_max_tenths)
-        out << base::format("rate %.1f\n", difference * 0.1);
+        out << base::format("rate %.1f\n", speedfilter::tenths_rate(difference));
     else
         out << "rate none (w5 - w2 is " << difference << "; the next filter sample resets it to 1.0)\n";
     out << "words";
@@ -91,7 +91,7 @@ void run(const Command& command, std::ostream& out, std::ostream& notes, const s
     }
     const auto block = RateBlock::open_or_create();
     block->set_tenths(*command.tenths);
-    const double rate = *command.tenths * 0.1;
+    const double rate = speedfilter::tenths_rate(*command.tenths);
     if (command.hold) {
         notes << base::format("ratewriter: holding the rate block at %.1f until interrupted\n", rate) << std::flush;
         wait();

@@ -8,6 +8,7 @@
 #include "platform/media/wav_renderer.h"
 #include "platform/media/wav_source.h"
 #include "speedfilter/rate_block.h"
+#include "tools/velotune/sound_reader.h"
 #include "tools/velotune/stretch_file.h"
 
 #include <limits>
@@ -49,9 +50,7 @@ ComPtr<WavSource> loaded_source(const Options& options)
     if (FAILED(source->Load(options.input, nullptr)))
         throw base::Error(reason_left());
     const auto format = wave_format_of(*source->file_type());
-    if (format->nChannels != 1 && format->nChannels != 2)
-        throw base::Error("'" + options.input + "' has " + std::to_string(format->nChannels)
-                          + " channels; velotune handles mono and stereo only");
+    check_channels(format->nChannels, file_name_for_message(options.input, false));
     source->set_sample_frames(options.buffer_frames.value_or(default_buffer_frames(static_cast<int>(format->nSamplesPerSec))));
     return source;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/base/error.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,10 +14,20 @@ namespace tuvi::velotune {
 
 namespace {
 
+// A 16-bit sample of the filter's bytes is a short as this machine stores it.
+static_assert(std::endian::native == std::endian::little, "the filter's 16-bit samples are little-endian");
+
 bool is_8_bit_pcm(int format)
 {
     const int encoding = format & SF_FORMAT_SUBMASK;
     return encoding == SF_FORMAT_PCM_U8 || encoding == SF_FORMAT_PCM_S8;
+}
+
+bool is_integer_pcm(int format)
+{
+    const int encoding = format & SF_FORMAT_SUBMASK;
+    return is_8_bit_pcm(format) || encoding == SF_FORMAT_PCM_16 || encoding == SF_FORMAT_PCM_24
+        || encoding == SF_FORMAT_PCM_32;
 }
 
 // Standard input, or the file opened for reading; a folder is refused, as libsndfile would take
@@ -45,6 +56,13 @@ std::string file_name_for_message(const std::string& path, bool output)
     return "'" + path + "'";
 }
 
+void check_channels(int channels, const std::string& name)
+{
+    if (channels != 1 && channels != 2)
+        throw base::Error(name + " has " + std::to_string(channels)
+                          + " channels; velotune handles mono and stereo only");
+}
+
 SoundReader::SoundReader(const std::string& path)
     : m_path(path)
     , m_fd(open_input(path))
@@ -63,8 +81,11 @@ SoundReader::SoundReader(const std::string& path)
     m_sample_rate = info.samplerate;
     if (info.frames >= 0 && info.frames < SF_COUNT_MAX)
         m_frames = info.frames;
-    // Floating-point files hold -1.0..1.0; read as integers they are to fill the integer range.
-    sf_command(m_file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+    // Floating-point data (float and double samples, Vorbis, Opus) holds -1.0..1.0; read as
+    // integers it is to fill the integer range. libsndfile finds the scale by decoding the whole
+    // file once more, which integer PCM, read exactly as it is, does not need.
+    if (!is_integer_pcm(info.format))
+        sf_command(m_file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
     try {
         check_format();
     } catch (...) {
@@ -84,9 +105,7 @@ SoundReader::~SoundReader()
 
 void SoundReader::check_format() const
 {
-    if (m_channels != 1 && m_channels != 2)
-        throw base::Error(file_name_for_message(m_path, false) + " has " + std::to_string(m_channels)
-                          + " channels; velotune handles mono and stereo only");
+    check_channels(m_channels, file_name_for_message(m_path, false));
     if (m_sample_rate <= 0)
         throw base::Error(file_name_for_message(m_path, false) + " declares no sample rate");
 }
@@ -105,26 +124,22 @@ std::size_t SoundReader::read(std::span<std::uint8_t> buffer)
 
 void samples_to_bytes(std::span<const short> samples, int bits_per_sample, std::uint8_t* bytes)
 {
-    for (const short sample : samples) {
-        const auto bits = static_cast<std::uint16_t>(sample);
-        if (bits_per_sample == 8) {
-            *bytes++ = static_cast<std::uint8_t>((bits >> 8) ^ 0x80);
-        } else {
-            *bytes++ = static_cast<std::uint8_t>(bits & 0xFF);
-            *bytes++ = static_cast<std::uint8_t>(bits >> 8);
-        }
+    if (bits_per_sample != 8) {
+        std::memcpy(bytes, samples.data(), samples.size_bytes());
+        return;
     }
+    for (const short sample : samples)
+        *bytes++ = static_cast<std::uint8_t>((static_cast<std::uint16_t>(sample) >> 8) ^ 0x80);
 }
 
 void bytes_to_samples(std::span<const std::uint8_t> bytes, int bits_per_sample, short* samples)
 {
-    if (bits_per_sample == 8) {
-        for (const std::uint8_t byte : bytes)
-            *samples++ = static_cast<short>(static_cast<std::uint16_t>((byte ^ 0x80) << 8));
+    if (bits_per_sample != 8) {
+        std::memcpy(samples, bytes.data(), bytes.size() / sizeof(short) * sizeof(short));
         return;
     }
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        *samples++ = static_cast<short>(static_cast<std::uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    for (const std::uint8_t byte : bytes)
+        *samples++ = static_cast<short>(static_cast<std::uint16_t>((byte ^ 0x80) << 8));
 }
 
 }

@@ -57,6 +57,10 @@ private:
 // How messages name a file: standard input and output by those names.
 std::string file_name_for_message(const std::string& path, bool output);
 
+// Refuses a sound that is neither mono nor stereo, the only sounds velotune handles, in both of
+// its modes; `name` as file_name_for_message gives it.
+void check_channels(int channels, const std::string& name);
+
 // The samples the speed filter's routine takes, from and to libsndfile's 16-bit samples (an 8-bit
 // sample is the high byte of a 16-bit one, so the round trip is exact).
 void samples_to_bytes(std::span<const short> samples, int bits_per_sample, std::uint8_t* bytes);

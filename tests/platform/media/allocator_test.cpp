@@ -7,8 +7,6 @@
 
 using namespace tuvi::media;
 using tuvi::com::ComPtr;
-using tuvi::com::S_FALSE;
-using tuvi::com::S_OK;
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "platform/media/filter_mapper.h"
+#include "platform/media/media_errors.h"
 #include "platform/registry/registry.h"
 #include "tests/support/temp_folder.h"
 
@@ -6,8 +7,6 @@
 
 using namespace tuvi::media;
 namespace com = tuvi::com;
-using tuvi::com::S_FALSE;
-using tuvi::com::S_OK;
 
 namespace {
 

@@ -15,12 +15,8 @@
 using namespace tuvi::media;
 namespace com = tuvi::com;
 using tuvi::com::ComPtr;
-using tuvi::com::E_FAIL;
-using tuvi::com::E_UNEXPECTED;
-using tuvi::com::S_FALSE;
-using tuvi::com::S_OK;
 using tuvi::test::make_filter;
-using tuvi::test::PushSource;
+using tuvi::test::SampleSource;
 using tuvi::test::SampleSink;
 
 namespace {
@@ -147,7 +143,7 @@ TEST_F(GraphTest, NamesAreUniqueInAGraphAndFiltersKnowTheirNameAndGraph)
 
 TEST_F(GraphTest, TransformRunsOncePerSampleAndDeliversEvenEmptyOutput)
 {
-    auto source = make_filter<PushSource>(pcm_media_type(1, 8000, 8));
+    auto source = make_filter<SampleSource>(pcm_media_type(1, 8000, 8));
     auto halver = make_filter<Halver>();
     auto sink = make_filter<SampleSink>();
     graph->AddFilter(source.get(), u"Source");
@@ -181,7 +177,7 @@ TEST_F(GraphTest, ATypeNoPinTakesIsRefused)
 {
     MediaType video;
     video.majortype = MEDIATYPE_Video;
-    auto source = make_filter<PushSource>(video);
+    auto source = make_filter<SampleSource>(video);
     auto halver = make_filter<Halver>();
     graph->AddFilter(source.get(), u"Source");
     graph->AddFilter(halver.get(), u"Halver");
@@ -241,7 +237,7 @@ TEST_F(GraphTest, TheSourceSeeksAndARendererStoppedEarlyLeavesNoFile)
 
     auto renderer = make_filter<WavRenderer>();
     ComPtr<FilterGraph> second = com::make<FilterGraph>();
-    auto pushed = make_filter<PushSource>(pcm_media_type(2, 8000, 16));
+    auto pushed = make_filter<SampleSource>(pcm_media_type(2, 8000, 16));
     second->AddFilter(pushed.get(), u"Source");
     second->AddFilter(renderer.get(), u"Renderer");
     ASSERT_EQ(second->ConnectDirect(pushed->pin(), renderer->GetPin(0), nullptr), S_OK);

@@ -1,11 +1,9 @@
 #include "tests/support/own_rate_block.h"
 #include "tests/support/run_program.h"
 #include "tests/support/velotune_library.h"
+#include "tests/tools/velotune/velotune_process.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <sndfile.h>
 
 using tuvi::test::file_text;
 using tuvi::test::run_program;
@@ -15,23 +13,9 @@ namespace {
 
 class VelotuneGraphTest : public tuvi::test::FilterTest {
 protected:
-
-    // A two-partial tone of `frames` frames in the given libsndfile format.
     void write_tone(const std::string& name, int format, int channels, std::size_t frames)
     {
-        SF_INFO info {};
-        info.format = format;
-        info.channels = channels;
-        info.samplerate = 22050;
-        SNDFILE* file = sf_open((folder / name).c_str(), SFM_WRITE, &info);
-        ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-        std::vector<short> samples(frames * static_cast<std::size_t>(channels));
-        for (std::size_t i = 0; i < samples.size(); ++i) {
-            const double t = static_cast<double>(i / channels) / info.samplerate;
-            samples[i] = static_cast<short>(11000 * std::sin(2 * M_PI * 330 * t) + 4000 * std::sin(2 * M_PI * (900 + 150 * (i % channels)) * t));
-        }
-        sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-        sf_close(file);
+        tuvi::test::write_tone(folder / name, format, channels, frames, 22050);
     }
 
     tuvi::test::ProgramRun velotune(const std::vector<std::string>& arguments)
