@@ -124,6 +124,9 @@ std::size_t SoundReader::read(std::span<std::uint8_t> buffer)
 
 void samples_to_bytes(std::span<const short> samples, int bits_per_sample, std::uint8_t* bytes)
 {
+    // memcpy takes no null pointer, not even for nothing: an empty buffer's data() may be one.
+    if (samples.empty())
+        return;
     if (bits_per_sample != 8) {
         std::memcpy(bytes, samples.data(), samples.size_bytes());
         return;
@@ -134,6 +137,8 @@ void samples_to_bytes(std::span<const short> samples, int bits_per_sample, std::
 
 void bytes_to_samples(std::span<const std::uint8_t> bytes, int bits_per_sample, short* samples)
 {
+    if (bytes.empty())
+        return;
     if (bits_per_sample != 8) {
         std::memcpy(samples, bytes.data(), bytes.size() / sizeof(short) * sizeof(short));
         return;
