@@ -4,8 +4,10 @@
 #include "TuviMediaPlayer/sound_graph.h"
 #include "platform/base/error.h"
 #include "platform/base/file_bytes.h"
+#include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/loop/loop.h"
+#include "platform/ui/full_screen.h"
 #include "platform/ui/handler.h"
 #include "speedfilter/rate_block.h"
 
@@ -22,12 +24,23 @@ constexpr int k_caption_font_height = -18;
 
 // Status texts of the player, as the player control shows them in its status line.
 constexpr const char* k_ready_text = "재생 준비 완료";              // ready to play
+constexpr const char* k_resume_text = "이어보기: %s부터";            // going on from ...
 constexpr const char* k_cannot_open_text = "파일을 열 수 없습니다: "; // cannot open the file:
 constexpr const char* k_broken_text = "재생 오류: ";                 // playback error:
 constexpr const char* k_no_sound_text = "소리를 낼 수 없습니다: ";     // cannot play the sound:
 // The pictures follow the rate but the sound cannot: no speed filter is registered, or the rate
 // block could not be made.
 constexpr const char* k_sound_unstretched_text = "속도 조절 필터가 없어 소리는 보통 속도로 재생됩니다";
+
+// "12:34", or "1:02:03" from an hour on.
+std::string clock_text(int64_t ms)
+{
+    int64_t seconds = ms / 1000;
+    if (seconds < 3600)
+        return base::format("%02lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
+    return base::format("%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+        static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+}
 
 // A file: URL names a local file; anything else goes to FFmpeg as it is.
 std::string local_name(const std::string& name)
@@ -72,6 +85,11 @@ TMediaPlayerForm::TMediaPlayerForm()
     Screen.set_parent(this);
     Screen.set_align(ui::alClient);
     Screen.set_stretch(true);
+    Screen.set_proportional(true);
+
+    set_key_preview(true);
+    on_key_down = [this](ui::KeyCode& key, ui::ShiftState shift) { FormKeyDown(key, shift); };
+    on_resize = [this] { PlaceCaption(); };
 
     FrameTimer.set_name("FrameTimer");
     FrameTimer.set_enabled(false);
@@ -87,17 +105,30 @@ TMediaPlayerForm::TMediaPlayerForm()
     };
 }
 
-TMediaPlayerForm::~TMediaPlayerForm() = default;
+TMediaPlayerForm::~TMediaPlayerForm()
+{
+    KeepPosition();
+    if (m_full_screen)
+        if (ui::FullScreenService* service = ui::full_screen_service())
+            service->leave(*this);
+}
 
 void TMediaPlayerForm::OpenMedia(const std::string& name)
 {
+    KeepPosition();
     m_sound.reset();
     m_playback.close();
     Screen.set_picture({});
     m_media_name = name;
     m_last_report_ms = -1;
+    m_last_kept_ms = -1;
     if (name.empty())
         return;
+    m_opening = true;
+    struct Opened {
+        bool& opening;
+        ~Opened() { opening = false; }
+    } opened { m_opening };
     try {
         m_playback.open(local_name(name));
     } catch (const base::Error& error) {
@@ -106,13 +137,28 @@ void TMediaPlayerForm::OpenMedia(const std::string& name)
             on_play_state(static_cast<int32_t>(mediaplayer::PlayState::NotStarted));
         return;
     }
+    // Read before the first seek, whose report would keep the start in its place.
+    std::optional<int64_t> resume = m_resume ? m_resume_store.position(local_name(name), DurationMs()) : std::nullopt;
     OpenRateBlock();
     FollowRateBlock();
     m_playback.seek(0);
     if (on_duration)
         on_duration(DurationMs());
-    Status(k_ready_text);
+    if (resume) {
+        SetPositionMs(*resume);
+        Status(base::format(k_resume_text, clock_text(*resume).c_str()));
+    } else {
+        Status(k_ready_text);
+    }
     OpenSound();
+}
+
+void TMediaPlayerForm::KeepPosition()
+{
+    if (!m_resume || !m_playback.is_open() || m_opening)
+        return;
+    m_last_kept_ms = PositionMs();
+    m_resume_store.remember(local_name(m_media_name), m_last_kept_ms, DurationMs());
 }
 
 // A file whose sound cannot be played still shows its pictures.
@@ -235,9 +281,41 @@ void TMediaPlayerForm::VolumeChanged()
 
 void TMediaPlayerForm::SetFullScreen(bool full_screen)
 {
-    m_full_screen = full_screen;
+    if (full_screen != m_full_screen) {
+        m_full_screen = full_screen;
+        ShowFullScreen(full_screen);
+    }
     if (on_full_screen)
         on_full_screen(full_screen);
+}
+
+// In full screen the caption line lies over the picture's bottom instead of taking room from it,
+// so that a picture of the screen's aspect fills the screen.
+void TMediaPlayerForm::ShowFullScreen(bool full_screen)
+{
+    CaptionLabel.set_align(full_screen ? ui::alNone : ui::alBottom);
+    ui::FullScreenService* service = ui::full_screen_service();
+    if (service && full_screen)
+        service->enter(*this);
+    else if (service)
+        service->leave(*this);
+    PlaceCaption();
+}
+
+void TMediaPlayerForm::PlaceCaption()
+{
+    if (!m_full_screen)
+        return;
+    CaptionLabel.set_bounds(0, height() - k_caption_height, width(), k_caption_height);
+    CaptionLabel.bring_to_front();
+}
+
+void TMediaPlayerForm::FormKeyDown(ui::KeyCode& key, ui::ShiftState)
+{
+    if (key != ui::VK_ESCAPE || !m_full_screen)
+        return;
+    key = 0;
+    SetFullScreen(false);
 }
 
 void TMediaPlayerForm::ToggleCaption()
@@ -269,9 +347,12 @@ void TMediaPlayerForm::FrameTimerTimer()
     FollowRateBlock();
     m_playback.advance();
     ShowCaption();
-    if (m_playback.state() == mediaplayer::PlayState::Playing
-        && PositionMs() - m_last_report_ms >= position_report_ms)
+    if (m_playback.state() != mediaplayer::PlayState::Playing)
+        return;
+    if (PositionMs() - m_last_report_ms >= position_report_ms)
         ReportPosition();
+    if (m_last_kept_ms < 0 || PositionMs() - m_last_kept_ms >= resume_keep_ms)
+        KeepPosition();
 }
 
 void TMediaPlayerForm::PlaybackStateChange(mediaplayer::PlayState state)
@@ -280,8 +361,10 @@ void TMediaPlayerForm::PlaybackStateChange(mediaplayer::PlayState state)
     FrameTimer.set_enabled(playing);
     if (m_sound)
         m_sound->set_playing(playing);
-    if (!playing)
+    if (!playing) {
         ReportPosition();
+        KeepPosition();
+    }
     if (on_play_state)
         on_play_state(static_cast<int32_t>(state));
 }

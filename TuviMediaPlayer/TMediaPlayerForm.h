@@ -10,12 +10,23 @@
 // forwards every member here and passes the on_... reports to the page, which sends them to the
 // player control.
 //
+// Full screen: SetFullScreen(true) asks the host to show this form alone over the whole screen
+// (ui::FullScreenService), with the picture as large as the screen allows at its own aspect and
+// the caption line over its bottom; Escape, or SetFullScreen(false), puts it back into its box.
+// Either way the change is reported (on_full_screen), as it always was.
+//
+// Resuming: the position where the learner leaves a media (pause, stop, another media, the form
+// going, and every few seconds while playing) is kept per media in the user's registry
+// (ResumeStore); opening that media again goes on from there and says so in the status
+// ("이어보기: 12:34부터"), unless Resume is off. Near the start or the end nothing is kept.
+//
 // Failures of the media (a missing, unreadable or broken file) never throw out of the form: they
 // become a status text and a play state, as a player shows them. UI thread only, with a current
 // loop.
 
 #include "TuviMediaPlayer/playback.h"
 #include "TuviMediaPlayer/player_volume.h"
+#include "TuviMediaPlayer/resume_store.h"
 #include "TuviMediaPlayer/sami_captions.h"
 #include "platform/ui/form.h"
 #include "platform/ui/image_control.h"
@@ -49,6 +60,10 @@ public:
     // a status text and shows no captions.
     void OpenCaptions(const std::string& name);
     const std::string& CaptionName() const { return m_caption_name; }
+
+    // Whether opening a media goes on where the learner left it; on at first.
+    bool Resume() const { return m_resume; }
+    void SetResume(bool resume) { m_resume = resume; }
 
     void Play();
     void Pause();
@@ -96,6 +111,8 @@ public:
     static constexpr int frame_interval_ms = 20;
     // How often the position is reported while playing: what a transport bar needs, no more.
     static constexpr int64_t position_report_ms = 500;
+    // How often the position is kept while playing: a crash or a killed process loses no more.
+    static constexpr int64_t resume_keep_ms = 5000;
 
 private:
     void FrameTimerTimer();
@@ -107,6 +124,11 @@ private:
     void OpenSound();
     void OpenRateBlock();
     void FollowRateBlock();
+    void ShowFullScreen(bool full_screen);
+    // Keeps the position of the open media for the next open.
+    void KeepPosition();
+    void PlaceCaption();
+    void FormKeyDown(ui::KeyCode& key, ui::ShiftState shift);
 
     Playback m_playback;
     std::unique_ptr<SoundGraph> m_sound;
@@ -120,6 +142,11 @@ private:
     bool m_full_screen { false };
     bool m_captions_shown { true };
     int64_t m_last_report_ms { -1 };
+    ResumeStore m_resume_store;
+    bool m_resume { true };
+    int64_t m_last_kept_ms { -1 };
+    // While a media opens, its first seeks are no position the learner left.
+    bool m_opening { false };
 };
 
 }

@@ -77,6 +77,7 @@ const MemberTable<Impl>& Impl::members()
         t.property("Position", dispid::Position, &Impl::get_Position);
         t.property("Duration", dispid::Duration, &Impl::get_Duration);
         t.property("PlayState", dispid::PlayState, &Impl::get_PlayState);
+        t.property("Resume", dispid::Resume, &Impl::get_Resume, &Impl::put_Resume);
         t.set_error_source(base::utf8_to_utf16(k_prog_id));
         return t;
     }();
@@ -283,6 +284,13 @@ HRESULT Impl::get_Position(int32_t* value) { return read(value, static_cast<int3
 HRESULT Impl::get_Duration(int32_t* value) { return read(value, static_cast<int32_t>(form().DurationMs())); }
 
 HRESULT Impl::get_PlayState(int32_t* value) { return read(value, form().PlayState()); }
+
+HRESULT Impl::get_Resume(int32_t* value) { return read(value, form().Resume() ? 1 : 0); }
+
+HRESULT Impl::put_Resume(int32_t value)
+{
+    return guard([&] { form().SetResume(value != 0); });
+}
 
 const PropertyMap& Impl::property_map() const
 {

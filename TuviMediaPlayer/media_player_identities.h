@@ -56,6 +56,8 @@ inline constexpr DISPID Rate = 38;
 inline constexpr DISPID Position = 39;
 inline constexpr DISPID Duration = 40;
 inline constexpr DISPID PlayState = 41;
+// Whether opening a media goes on where the learner left it.
+inline constexpr DISPID Resume = 42;
 
 // Events of ITuviMediaPlayerEvents, after the standard form events: the reports the page passes
 // on to the player control.
@@ -132,6 +134,9 @@ public:
     virtual HRESULT get_Duration(int32_t* value) = 0;
     // The play state as the player page reports it (0 not started, 2 playing, 3 paused, 5 stopped).
     virtual HRESULT get_PlayState(int32_t* value) = 0;
+    // Non-zero (the default): opening a media goes on where the learner left it; 0: from the start.
+    virtual HRESULT get_Resume(int32_t* value) = 0;
+    virtual HRESULT put_Resume(int32_t value) = 0;
 };
 
 }

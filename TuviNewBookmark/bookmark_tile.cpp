@@ -1,6 +1,7 @@
 #include "TuviNewBookmark/bookmark_tile.h"
 
 #include "platform/image/bitmap.h"
+#include "platform/ui/pixel_art.h"
 
 #include <array>
 #include <string_view>
@@ -27,14 +28,7 @@ constexpr std::array<std::string_view, 9> k_delete_glyph {
 
 image::Bitmap delete_glyph()
 {
-    image::Bitmap glyph(9, 9);
-    for (int y = 0; y < 9; ++y) {
-        for (int x = 0; x < 9; ++x) {
-            if (k_delete_glyph[y][x] == '.')
-                glyph.set_pixel(x, y, { 255, 255, 255 });
-        }
-    }
-    return glyph;
+    return ui::pixel_art(k_delete_glyph, { { '.', { 255, 255, 255 } } });
 }
 
 void make_plain(ui::Panel& panel, ui::Control& parent, ui::Align align)

@@ -203,6 +203,7 @@ void TTuviPlayerLibrary::design_labels_and_buttons()
 void TTuviPlayerLibrary::connect_handlers()
 {
     UIPanel.on_resize = [this] { UIPanelResize(); };
+    on_key_down = [this](ui::KeyCode& key, ui::ShiftState shift) { FormKeyDown(key, shift); };
     Position_Area.on_mouse_down = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) {
         Position_AreaMouseDown(b, s, x, y);
     };

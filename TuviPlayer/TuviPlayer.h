@@ -11,6 +11,10 @@
 //
 // Made and used on the UI thread, which must have a current loop; ticks, socket and browser
 // notifications arrive from that loop. Texts are code page 949.
+//
+// Keys that reach the form while it or its page has the focus are the player's shortcuts: space
+// plays or pauses, Left and Right seek 5 s, Up and Down change the volume, [ and ] the speed
+// button, M mutes, F toggles full screen, C captions, B takes a bookmark, F1 lists them.
 
 #include "TuviPlayer/event_channel.h"
 #include "TuviPlayer/player_model.h"
@@ -188,8 +192,13 @@ private:
     void Volume_AreaMouseMove(ui::ShiftState shift, int x, int y);
     void Volume_AreaMouseUp(ui::MouseButton button, ui::ShiftState shift, int x, int y);
     void pMuteMouseDown(ui::MouseButton button, ui::ShiftState shift, int x, int y);
+    // The mute button's gesture: mute flips, the speaker face and the page follow.
+    void ToggleMute();
     // Shared by Speed0..Speed4; the region's Tag is the button index.
     void Speed0Click(const ui::Control& sender);
+
+    // The keyboard shortcuts (shortcuts.cpp); the key is set to 0 once acted on.
+    void FormKeyDown(ui::KeyCode& key, ui::ShiftState shift);
 
     // The page's reports and the events they raise.
     void ServerSocketClientConnect(net::ClientId client);

@@ -2,6 +2,7 @@
 
 #include "TuviPlayer/form_placement.h"
 #include "TuviPlayer/player_texts.h"
+#include "TuviPlayer/record_glyphs.h"
 #include "TuviPlayer/record_texts.h"
 
 #include "platform/ui/modal_result.h"
@@ -26,6 +27,11 @@ T& place_captioned(ui::Component& form, ui::Control& parent, const char* name, B
 
 constexpr Box k_form { 320, 138, 413, 359 };
 constexpr int k_font_height = -12;
+// The tab order of the design: the two choices, then 확인 and 취소.
+constexpr int k_tab_radio1 = 0;
+constexpr int k_tab_radio2 = 1;
+constexpr int k_tab_ok = 2;
+constexpr int k_tab_cancel = 3;
 
 }
 
@@ -40,8 +46,8 @@ TfrmRecord::TfrmRecord(ui::Component* owner)
           place_captioned<ui::RadioButton>(*this, Panel1, "RadioButton1", { 40, 120, 161, 17 }, text::k_record_mp3))
     , RadioButton2(
           place_captioned<ui::RadioButton>(*this, Panel1, "RadioButton2", { 224, 120, 113, 17 }, text::k_record_vod))
-    , BitBtn1(place_captioned<ui::Button>(*this, Panel1, "BitBtn1", { 112, 168, 75, 25 }, text::k_record_ok))
-    , BitBtn2(place_captioned<ui::Button>(*this, Panel1, "BitBtn2", { 216, 168, 75, 25 }, text::k_record_cancel))
+    , BitBtn1(place_captioned<ui::BitBtn>(*this, Panel1, "BitBtn1", { 112, 168, 75, 25 }, text::k_record_ok))
+    , BitBtn2(place_captioned<ui::BitBtn>(*this, Panel1, "BitBtn2", { 216, 168, 75, 25 }, text::k_record_cancel))
     , GroupBox1(place_captioned<ui::GroupBox>(*this, Panel1, "GroupBox1", { 16, 208, 377, 105 }, text::k_record_notice))
     , Label5(place_captioned<ui::Label>(*this, GroupBox1, "Label5", { 24, 24, 310, 12 }, text::k_record_label5))
     , Label6(place_captioned<ui::Label>(*this, GroupBox1, "Label6", { 24, 40, 212, 12 }, text::k_record_label6))
@@ -63,8 +69,18 @@ TfrmRecord::TfrmRecord(ui::Component* owner)
     Panel1.set_align(ui::alClient);
 
     RadioButton1.set_checked(true);
+    RadioButton1.set_tab_order(k_tab_radio1);
+    RadioButton2.set_tab_order(k_tab_radio2);
+    BitBtn1.set_tab_order(k_tab_ok);
+    BitBtn2.set_tab_order(k_tab_cancel);
     BitBtn1.set_modal_result(ui::mrOk);
+    BitBtn1.set_default(true);
+    BitBtn1.set_glyph(ok_glyph());
+    BitBtn1.set_num_glyphs(2);
     BitBtn2.set_modal_result(ui::mrCancel);
+    BitBtn2.set_cancel(true);
+    BitBtn2.set_glyph(cancel_glyph());
+    BitBtn2.set_num_glyphs(2);
     finish_create();
 }
 

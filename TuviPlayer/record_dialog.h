@@ -2,10 +2,12 @@
 
 // TfrmRecord: the modal dialog of segment recording. The learner chooses MP3 audio (RadioButton1,
 // checked at first) or VOD video (RadioButton2) and confirms with BitBtn1 (modal result OK) or
-// cancels with BitBtn2 (modal result Cancel); closing it otherwise cancels too. The player form
-// makes one per Record(), shows it modally and reads RadioButton1. UI thread only.
+// cancels with BitBtn2 (modal result Cancel); closing it otherwise cancels too. The buttons carry
+// their glyphs; from the keyboard, Tab goes RadioButton1, RadioButton2, BitBtn1, BitBtn2, Enter
+// confirms (BitBtn1 is the default button) and Escape cancels (BitBtn2 is the cancel button). The
+// player form makes one per Record(), shows it modally and reads RadioButton1. UI thread only.
 
-#include "platform/ui/button.h"
+#include "platform/ui/bit_button.h"
 #include "platform/ui/form.h"
 #include "platform/ui/group_box.h"
 #include "platform/ui/label.h"
@@ -25,8 +27,8 @@ public:
     ui::Label& Label4;
     ui::RadioButton& RadioButton1;
     ui::RadioButton& RadioButton2;
-    ui::Button& BitBtn1;
-    ui::Button& BitBtn2;
+    ui::BitBtn& BitBtn1;
+    ui::BitBtn& BitBtn2;
     ui::GroupBox& GroupBox1;
     ui::Label& Label5;
     ui::Label& Label6;

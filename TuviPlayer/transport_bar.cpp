@@ -167,7 +167,9 @@ void TTuviPlayerLibrary::Volume_AreaMouseUp(ui::MouseButton, ui::ShiftState, int
     m_dragging = false;
 }
 
-void TTuviPlayerLibrary::pMuteMouseDown(ui::MouseButton, ui::ShiftState, int, int)
+void TTuviPlayerLibrary::pMuteMouseDown(ui::MouseButton, ui::ShiftState, int, int) { ToggleMute(); }
+
+void TTuviPlayerLibrary::ToggleMute()
 {
     m_model.toggle_mute();
     ApplyMute();

@@ -1,23 +1,29 @@
 #pragma once
 
-// Installs a dialog service for as long as it lives, then puts back the one before.
+// Installs a process-wide service (the dialog service, the full-screen service) for as long as it
+// lives, then puts back the one before.
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/full_screen.h"
 
 namespace tuvi::host {
 
-class InstalledDialogs {
+template <class Service, Service* (*install)(Service*)>
+class Installed {
 public:
-    explicit InstalledDialogs(ui::DialogService& service)
-        : m_previous(ui::set_dialog_service(&service))
+    explicit Installed(Service& service)
+        : m_previous(install(&service))
     {
     }
-    ~InstalledDialogs() { ui::set_dialog_service(m_previous); }
-    InstalledDialogs(const InstalledDialogs&) = delete;
-    InstalledDialogs& operator=(const InstalledDialogs&) = delete;
+    ~Installed() { install(m_previous); }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
 
 private:
-    ui::DialogService* m_previous { nullptr };
+    Service* m_previous { nullptr };
 };
+
+using InstalledDialogs = Installed<ui::DialogService, ui::set_dialog_service>;
+using InstalledFullScreen = Installed<ui::FullScreenService, ui::set_full_screen_service>;
 
 }

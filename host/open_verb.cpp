@@ -22,7 +22,8 @@ namespace {
 
 constexpr const char* k_footer = R"(
 PAGE is a file path or a file:// or http:// URL; a ?query stays the page's own.
-The window can be resized (the page is laid out again); closing it ends the run. Message boxes and
+The window can be resized (the page is laid out again); closing it ends the run. A player that
+goes full screen fills the screen until it leaves (Escape, or the player's own F key). Message boxes and
 modal forms open as windows of their own, answered with the mouse, Enter or Escape. console.log
 lines go to standard output, script errors to standard error.
 
@@ -50,8 +51,9 @@ int open(const OpenOptions& options)
         browser.on_window_close = close;
         browser.set_bounds(0, 0, options.size.width, options.size.height);
         browser.Navigate(base::utf8_to_utf16(options.page));
-        PageWindow content(browser, close);
-        windows.open(content, options.size.width, options.size.height, true, false);
+        PageWindow content(browser, windows, close);
+        content.open(options.size.width, options.size.height);
+        InstalledFullScreen full_screen(content);
         // The process sleeps in the loop until the user, a timer or a socket does something; what
         // that changed is drawn before it sleeps again.
         while (!closing) {

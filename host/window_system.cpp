@@ -10,7 +10,6 @@
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <cairo.h>
-#include <cstring>
 #include <map>
 #include <memory>
 
@@ -21,13 +20,41 @@ struct WindowSystem::Window {
     WindowContent* content { nullptr };
     SDL_Window* sdl { nullptr };
     bool modal { false };
-    // The frame on screen and the one drawn next, swapped when the new one differs: a window
-    // redraws after every event, and new memory for every frame cost more than drawing it.
-    ui::SurfacePtr shown;
-    ui::SurfacePtr next;
+    // What the window shows, kept from round to round: only the areas marked since are drawn
+    // again into it and copied to the screen.
+    ui::SurfacePtr frame;
+    // The control the frame shows (a player's form in full screen, else the content's own).
+    const ui::Control* shown { nullptr };
+    // The areas marked since the last round, in window coordinates.
+    std::vector<ui::Rect> changed;
     std::string title;
     bool exposed { true };
+    // Where the window stood before it went full screen.
+    SDL_Rect windowed {};
+
+    void mark(ui::Rect area);
 };
+
+// A few areas are drawn one by one; beyond that, one rectangle round them all costs less than the
+// bookkeeping (a playing lecture marks its picture and, twice a second, its bar's labels).
+constexpr size_t k_most_areas = 8;
+
+void WindowSystem::Window::mark(ui::Rect area)
+{
+    for (ui::Rect& marked : changed) {
+        if (!ui::intersection(marked, area).empty()) {
+            marked = ui::bounding(marked, area);
+            return;
+        }
+    }
+    changed.push_back(area);
+    if (changed.size() <= k_most_areas)
+        return;
+    ui::Rect all;
+    for (const ui::Rect& marked : changed)
+        all = ui::bounding(all, marked);
+    changed = { all };
+}
 
 namespace {
 
@@ -48,23 +75,21 @@ ui::MouseButton button_of(uint8_t button)
     return button == SDL_BUTTON_RIGHT ? ui::mbRight : button == SDL_BUTTON_MIDDLE ? ui::mbMiddle : ui::mbLeft;
 }
 
-bool same_pixels(cairo_surface_t* a, cairo_surface_t* b)
-{
-    if (!a || cairo_image_surface_get_width(a) != cairo_image_surface_get_width(b)
-        || cairo_image_surface_get_height(a) != cairo_image_surface_get_height(b))
-        return false;
-    size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(b)) * cairo_image_surface_get_height(b);
-    return std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b), bytes) == 0;
-}
-
-void show_frame(SDL_Window* window, cairo_surface_t* frame)
+// Copies the areas of the frame to the window's surface and puts them on the screen.
+void show_areas(SDL_Window* window, cairo_surface_t* frame, const std::vector<ui::Rect>& areas)
 {
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(frame),
         cairo_image_surface_get_width(frame), cairo_image_surface_get_height(frame), 32,
         cairo_image_surface_get_stride(frame), SDL_PIXELFORMAT_RGB888);
     if (SDL_Surface* target = SDL_GetWindowSurface(window)) {
-        SDL_BlitSurface(source, nullptr, target, nullptr);
-        SDL_UpdateWindowSurface(window);
+        std::vector<SDL_Rect> rects;
+        for (const ui::Rect& area : areas) {
+            SDL_Rect from { area.left, area.top, area.width(), area.height() };
+            SDL_Rect to = from;
+            SDL_BlitSurface(source, &from, target, &to);
+            rects.push_back(from);
+        }
+        SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
     }
     SDL_FreeSurface(source);
 }
@@ -82,6 +107,44 @@ SDL_SystemCursor sdl_cursor_of(int16_t cursor)
         return SDL_SYSTEM_CURSOR_WAIT;
     default:
         return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+// The platform's key code of a key, or 0 for keys the forms do not know.
+ui::KeyCode virtual_key(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z)
+        return static_cast<ui::KeyCode>('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return static_cast<ui::KeyCode>('0' + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return static_cast<ui::KeyCode>(ui::VK_F1 + (key - SDLK_F1));
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return ui::VK_RETURN;
+    case SDLK_ESCAPE:
+        return ui::VK_ESCAPE;
+    case SDLK_BACKSPACE:
+        return ui::VK_BACK;
+    case SDLK_TAB:
+        return ui::VK_TAB;
+    case SDLK_SPACE:
+        return ui::VK_SPACE;
+    case SDLK_LEFT:
+        return ui::VK_LEFT;
+    case SDLK_RIGHT:
+        return ui::VK_RIGHT;
+    case SDLK_UP:
+        return ui::VK_UP;
+    case SDLK_DOWN:
+        return ui::VK_DOWN;
+    case SDLK_LEFTBRACKET:
+        return ui::VK_OEM_4;
+    case SDLK_RIGHTBRACKET:
+        return ui::VK_OEM_6;
+    default:
+        return 0;
     }
 }
 
@@ -146,8 +209,10 @@ WindowSystem::~WindowSystem()
 {
     if (m_watch)
         m_loop.unwatch_fd(m_watch);
-    for (auto& window : m_windows)
+    for (auto& window : m_windows) {
+        window->content->watch_changes(nullptr);
         SDL_DestroyWindow(window->sdl);
+    }
     m_windows.clear();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -167,6 +232,8 @@ int WindowSystem::open(WindowContent& content, int width, int height, bool resiz
     window->modal = modal;
     window->title = title;
     content.resized(width, height);
+    Window* marked = window.get();
+    content.watch_changes([marked](ui::Rect area) { marked->mark(area); });
     m_windows.push_back(std::move(window));
     if (!m_watch) {
         int fd = x_connection_of(sdl);
@@ -182,8 +249,43 @@ void WindowSystem::close(int id)
     auto found = std::find_if(m_windows.begin(), m_windows.end(), [id](const auto& w) { return w->id == id; });
     if (found == m_windows.end())
         return;
+    (*found)->content->watch_changes(nullptr);
     SDL_DestroyWindow((*found)->sdl);
     m_windows.erase(found);
+}
+
+std::pair<int, int> WindowSystem::set_full_screen(int id, bool full_screen)
+{
+    Window* window = find_id(id);
+    if (!window)
+        return {};
+    SDL_Rect place = window->windowed;
+    if (full_screen) {
+        SDL_GetWindowPosition(window->sdl, &window->windowed.x, &window->windowed.y);
+        SDL_GetWindowSize(window->sdl, &window->windowed.w, &window->windowed.h);
+        SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window->sdl), 0), &place);
+    }
+    SDL_SetWindowFullscreen(window->sdl, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // A window manager places a full-screen window itself; without one (Xvfb, a bare X server)
+    // nobody would, so the window is placed over the display, and back, here as well.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window->sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XMoveResizeWindow(info.info.x11.display, info.info.x11.window, place.x, place.y, static_cast<unsigned>(place.w),
+            static_cast<unsigned>(place.h));
+        XFlush(info.info.x11.display);
+    }
+    window->exposed = true;
+    return { place.w, place.h };
+}
+
+WindowSystem::Window* WindowSystem::find_id(int id)
+{
+    for (auto& window : m_windows) {
+        if (window->id == id)
+            return window.get();
+    }
+    return nullptr;
 }
 
 void WindowSystem::service()
@@ -252,19 +354,21 @@ void WindowSystem::handle_events()
                 SDL_SetCursor(system_cursor(sdl_cursor_of(cursor)));
             }
             break;
-        case SDL_KEYDOWN:
+        case SDL_KEYDOWN: {
             if (!(window = find(event.key.windowID)) || !takes_input(*window))
                 break;
-            if (char key = control_character(event.key.keysym.sym))
-                window->content->key_press(key);
+            ui::KeyCode key = virtual_key(event.key.keysym.sym);
+            bool acted = key && window->content->key_down(key, keys_of(event.key.keysym.mod));
+            // The content may have closed the window.
+            if (!acted && find(event.key.windowID))
+                if (char typed = control_character(event.key.keysym.sym))
+                    window->content->key_press(typed);
             break;
+        }
         case SDL_TEXTINPUT:
             if (!(window = find(event.text.windowID)) || !takes_input(*window))
                 break;
-            for (const char* c = event.text.text; *c; ++c) {
-                if (static_cast<unsigned char>(*c) < 0x80)
-                    window->content->key_press(*c);
-            }
+            window->content->text_input(event.text.text);
             break;
         default:
             break;
@@ -272,36 +376,55 @@ void WindowSystem::handle_events()
     }
 }
 
-bool WindowSystem::draw_next_frame(Window& window)
+void WindowSystem::draw(Window& window)
 {
-    ui::Control& control = window.content->control();
+    const ui::Control& control = window.content->control();
     int width = control.width(), height = control.height();
     if (width <= 0 || height <= 0)
-        return false;
-    if (!window.next || cairo_image_surface_get_width(window.next.get()) != width
-        || cairo_image_surface_get_height(window.next.get()) != height)
-        window.next.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-    cairo_t* cairo = cairo_create(window.next.get());
-    // What no control covers stays black, as on a new window.
-    cairo_set_source_rgb(cairo, 0, 0, 0);
-    cairo_paint(cairo);
-    ui::draw_control(control, cairo);
+        return;
+    bool whole = window.exposed || &control != window.shown || !window.frame
+        || cairo_image_surface_get_width(window.frame.get()) != width
+        || cairo_image_surface_get_height(window.frame.get()) != height;
+    if (!whole && window.changed.empty())
+        return;
+    std::vector<ui::Rect> areas;
+    if (whole) {
+        if (!window.frame || cairo_image_surface_get_width(window.frame.get()) != width
+            || cairo_image_surface_get_height(window.frame.get()) != height)
+            window.frame.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+        areas = { { 0, 0, width, height } };
+    } else {
+        for (const ui::Rect& area : window.changed) {
+            ui::Rect inside = ui::intersection(area, { 0, 0, width, height });
+            if (!inside.empty())
+                areas.push_back(inside);
+        }
+    }
+    window.changed.clear();
+    window.exposed = false;
+    window.shown = &control;
+    cairo_t* cairo = cairo_create(window.frame.get());
+    for (const ui::Rect& area : areas) {
+        cairo_save(cairo);
+        cairo_rectangle(cairo, area.left, area.top, area.width(), area.height());
+        cairo_clip(cairo);
+        // What no control covers stays black, as on a new window.
+        cairo_set_source_rgb(cairo, 0, 0, 0);
+        cairo_paint(cairo);
+        ui::draw_control(control, cairo);
+        cairo_restore(cairo);
+    }
     cairo_destroy(cairo);
-    cairo_surface_flush(window.next.get());
-    return true;
+    cairo_surface_flush(window.frame.get());
+    if (!areas.empty())
+        show_areas(window.sdl, window.frame.get(), areas);
 }
 
 void WindowSystem::redraw()
 {
     for (size_t i = 0; i < m_windows.size(); ++i) {
         Window& window = *m_windows[i];
-        if (!draw_next_frame(window))
-            continue;
-        if (window.exposed || !same_pixels(window.shown.get(), window.next.get())) {
-            show_frame(window.sdl, window.next.get());
-            std::swap(window.shown, window.next);
-            window.exposed = false;
-        }
+        draw(window);
         std::string title = window.content->title();
         if (title != window.title) {
             window.title = title;

@@ -3,17 +3,23 @@
 // Real windows for the host (tuvi open), on SDL2 over X11: each window shows one control tree
 // (the page's browser, or a modal form) and hands it the mouse and the keyboard. The X
 // connection is watched on the loop, so the process sleeps until the user or a timer does
-// something; after each round of events every window is drawn again, and its pixels go to the
-// screen only when they changed. While a modal window is open, only the newest one takes input,
-// as a modal dialog's owner does. UI thread only; one WindowSystem per process.
+// something. A window keeps what it shows; after each round of events it draws again, and copies
+// to the screen, only the areas its controls marked as changed (Control::invalidate), or all of
+// it when it was uncovered, resized or shows another control; an idle window draws nothing. While
+// a modal window is open, only the newest one takes input, as a modal dialog's owner does. UI
+// thread only; one WindowSystem per process.
 
 #include "platform/loop/loop.h"
 #include "platform/ui/control.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/mouse.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <string_view>
 #include <vector>
 
 namespace tuvi::host {
@@ -26,14 +32,22 @@ public:
     virtual void mouse_down(ui::MouseButton button, int x, int y, ui::ShiftState keys, bool second_of_double) = 0;
     virtual void mouse_move(int x, int y, ui::ShiftState keys) = 0;
     virtual void mouse_up(ui::MouseButton button, int x, int y, ui::ShiftState keys) = 0;
-    // A typed character (Enter is 13, Escape 27), code page 949.
+    // A key pressed; true when something acted on it, so that the character it types (Enter 13,
+    // Escape 27, Tab 9, Backspace 8) is not typed as well.
+    virtual bool key_down(ui::KeyCode key, ui::ShiftState shift) = 0;
+    // A control character typed, code page 949.
     virtual void key_press(char key) = 0;
+    // Typed text, UTF-8, as the input method delivers it.
+    virtual void text_input(std::string_view utf8) = 0;
     virtual int16_t cursor_at(int x, int y) = 0;
     // UTF-8.
     virtual std::string title() = 0;
     // The window's close button.
     virtual void close_requested() = 0;
     virtual void resized(int width, int height) = 0;
+    // From now on, tell `changed` every area (window coordinates) of what the window shows that
+    // must be drawn again; a null one stops it.
+    virtual void watch_changes(std::function<void(ui::Rect area)> changed) = 0;
 };
 
 class WindowSystem {
@@ -48,6 +62,8 @@ public:
     // input until it closes. Returns its id.
     int open(WindowContent& content, int width, int height, bool resizable, bool modal);
     void close(int id);
+    // Makes the window fill the screen, or gives it its size again. Returns the window's size.
+    std::pair<int, int> set_full_screen(int id, bool full_screen);
 
     // Handles every event waiting, then draws what changed. The loop's watch calls it; the host's
     // main loop calls it after everything else the loop handled.
@@ -56,10 +72,11 @@ public:
 private:
     struct Window;
     Window* find(uint32_t sdl_id);
+    Window* find_id(int id);
     void handle_events();
     void redraw();
-    // Draws the window's content into its next frame; false when the content has no size.
-    static bool draw_next_frame(Window& window);
+    // Draws what changed in the window and copies it to the screen.
+    static void draw(Window& window);
     bool takes_input(const Window& window) const;
 
     loop::Loop& m_loop;

@@ -83,13 +83,33 @@ void PageInput::mouse_up(ui::MouseButton button, int x, int y, ui::ShiftState ke
         ui::call_handler(on_page_click, script);
 }
 
+ui::Form* PageInput::focus() const
+{
+    if (ui::Form* form = m_focus.get())
+        return form;
+    PageView* view = m_view();
+    return view ? view->first_form() : nullptr;
+}
+
+bool PageInput::key_down(ui::KeyCode key, ui::ShiftState shift)
+{
+    ui::Form* form = focus();
+    return form && form->key_down(key, shift);
+}
+
 bool PageInput::key_press(char key)
 {
-    ui::Form* form = m_focus.get();
+    ui::Form* form = focus();
     if (!form)
         return false;
     form->key_press(key);
     return true;
+}
+
+void PageInput::text_input(std::string_view utf8)
+{
+    if (ui::Form* form = focus())
+        form->text_input(utf8);
 }
 
 int16_t PageInput::cursor_at(int x, int y)

@@ -3,6 +3,7 @@
 #include "platform/browser/cairo_container.h"
 #include "platform/browser/object_box.h"
 #include "platform/browser/user_agent_style.h"
+#include "platform/ui/handler.h"
 #include "platform/ui/rendering.h"
 
 #include <algorithm>
@@ -68,7 +69,13 @@ PageView::PageView(std::string_view utf8_html, Url base, ObjectForm object_form,
     m_parts->document = litehtml::document::createFromUTF8(html.c_str(), &m_parts->container, &m_parts->context);
 }
 
-PageView::~PageView() = default;
+PageView::~PageView()
+{
+    for (const ui::WeakRef<ui::Form>& hooked : m_hooked) {
+        if (ui::Form* form = hooked.get())
+            form->on_invalidate = nullptr;
+    }
+}
 
 void PageView::layout(int width, int height)
 {
@@ -133,6 +140,15 @@ PageView::PlacedForm PageView::form_at(int x, int y) const
     return {};
 }
 
+ui::Form* PageView::first_form() const
+{
+    for (const PlacedForm& placed : m_placed) {
+        if (placed.form && placed.form->visible() && placed.box.width() > 0 && placed.box.height() > 0)
+            return placed.form;
+    }
+    return nullptr;
+}
+
 ui::Rect PageView::box_of(const ui::Form& form) const
 {
     for (const PlacedForm& placed : m_placed) {
@@ -155,7 +171,12 @@ void PageView::place_forms()
         form->set_bounds(0, 0, at.width, at.height);
         if (m_shown.insert(form).second)
             form->show();
-        m_placed.push_back({ form, { at.x, at.y, at.x + at.width, at.y + at.height } });
+        ui::Rect placed { at.x, at.y, at.x + at.width, at.y + at.height };
+        m_placed.push_back({ form, placed });
+        m_hooked.push_back(form);
+        form->on_invalidate = [this, placed](ui::Rect area) {
+            ui::call_handler(on_invalidate, ui::moved(area, placed.left, placed.top));
+        };
     }
 }
 

@@ -60,6 +60,13 @@ public:
 
     // The control whose box holds the point (the topmost of the last layout), or a null form.
     PlacedForm form_at(int x, int y) const;
+    // The first control in the page (document order) that shows in a box of some size, or null:
+    // the one keys go to before the learner has clicked one.
+    ui::Form* first_form() const;
+    // An area of the page (its coordinates) to draw again: a control of the page marked a part of
+    // itself, here moved to where its box shows it.
+    std::function<void(ui::Rect area)> on_invalidate;
+
     // Where the form's box is, or an empty rectangle.
     ui::Rect box_of(const ui::Form& form) const;
 
@@ -70,6 +77,8 @@ private:
     std::unique_ptr<Parts> m_parts;
     ObjectForm m_object_form;
     std::vector<PlacedForm> m_placed;
+    // The forms whose OnInvalidate this view set, to be let go when it goes.
+    std::vector<ui::WeakRef<ui::Form>> m_hooked;
     // Forms shown once, when first placed; the page may hide them later.
     std::set<const ui::Form*> m_shown;
     int m_width { -1 };

@@ -9,6 +9,8 @@
 #include "platform/ui/handler.h"
 #include "platform/ui/ole_window.h"
 
+#include <cairo.h>
+#include <cmath>
 #include <iostream>
 
 namespace tuvi::browser {
@@ -53,6 +55,12 @@ void WebBrowser::Navigate(std::u16string_view address)
     // Laid out as far as the page was run: past the depth the browser allows nothing was parsed.
     m_view = std::make_unique<PageView>(std::string_view(html).substr(0, outline.read_bytes), url,
         [this](int index) { return object_form(index); }, m_http_time_limit, host.problem);
+    // A control of the page that changes is drawn again where its box shows it.
+    m_view->on_invalidate = [self = ui::WeakRef<WebBrowser>(this)](ui::Rect area) {
+        if (WebBrowser* browser = self.get())
+            browser->invalidate(area);
+    };
+    invalidate();
 }
 
 PageView* WebBrowser::view()
@@ -72,7 +80,12 @@ void WebBrowser::draw(cairo_t* cairo) const
     if (!m_view)
         return;
     m_view->layout(width(), height());
-    m_view->draw(cairo, { 0, 0, width(), height() });
+    // Only the part being drawn again is laid down: litehtml leaves out what lies outside it.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    cairo_clip_extents(cairo, &left, &top, &right, &bottom);
+    ui::Rect clip { static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)),
+        static_cast<int>(std::ceil(right)), static_cast<int>(std::ceil(bottom)) };
+    m_view->draw(cairo, ui::intersection(clip, { 0, 0, width(), height() }));
 }
 
 ui::Form* WebBrowser::object_form(int index) const

@@ -20,11 +20,19 @@ public:
     }
 
     const image::Bitmap& glyph() const { return m_glyph; }
-    void set_glyph(image::Bitmap glyph) { m_glyph = std::move(glyph); }
+    void set_glyph(image::Bitmap glyph)
+    {
+        m_glyph = std::move(glyph);
+        invalidate();
+    }
 
     // 1 or 2; values outside are taken as the nearest.
     int num_glyphs() const { return m_num_glyphs; }
-    void set_num_glyphs(int count) { m_num_glyphs = count < 1 ? 1 : count > 2 ? 2 : count; }
+    void set_num_glyphs(int count)
+    {
+        m_num_glyphs = count < 1 ? 1 : count > 2 ? 2 : count;
+        invalidate();
+    }
 
     // The face the button shows now: the enabled or the disabled part of the glyph.
     image::Bitmap shown_glyph() const;

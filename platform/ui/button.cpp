@@ -2,6 +2,7 @@
 
 #include "platform/ui/form.h"
 #include "platform/ui/painting.h"
+#include "platform/ui/space_click.h"
 
 namespace tuvi::ui {
 
@@ -9,6 +10,8 @@ namespace {
 
 // Between a glyph and the caption, as the platform's glyph buttons leave it.
 constexpr int k_glyph_spacing = 4;
+// The focus frame stands inside the bevel.
+constexpr int k_focus_inset = 3;
 
 }
 
@@ -19,6 +22,12 @@ void Button::click()
             form->set_modal_result(m_modal_result);
     }
     Control::click();
+}
+
+void Button::key_down(KeyCode& key, ShiftState shift)
+{
+    Control::key_down(key, shift);
+    click_on_space(*this, key);
 }
 
 void Button::draw(cairo_t* cairo) const
@@ -45,6 +54,9 @@ void Button::draw_face(cairo_t* cairo, const image::Bitmap& glyph) const
         draw_picture(cairo, glyph, { x, y, x + glyph.width(), y + glyph.height() }, true);
     }
     caption.draw(x + glyph_width, (height() - text.height) / 2, enabled() ? clBtnText : clGray);
+    if (focused())
+        draw_focus_rect(cairo, { area.left + k_focus_inset, area.top + k_focus_inset, area.right - k_focus_inset,
+                                   area.bottom - k_focus_inset });
 }
 
 }

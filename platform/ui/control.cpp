@@ -2,6 +2,7 @@
 
 #include "platform/base/error.h"
 #include "platform/ui/alignment.h"
+#include "platform/ui/form.h"
 #include "platform/ui/handler.h"
 
 #include <algorithm>
@@ -23,6 +24,8 @@ Control::~Control()
         return;
     std::erase(m_parent->m_children, this);
     bool owner_going = owner() && owner()->being_destroyed();
+    if (m_visible && !owner_going && !m_parent->being_destroyed())
+        m_parent->invalidate(m_bounds);
     if (m_align != alNone && m_visible && !owner_going && !m_parent->being_destroyed())
         m_parent->realign();
 }
@@ -37,11 +40,13 @@ void Control::set_parent(Control* parent)
                 + " cannot be placed inside itself or inside one of its own children.");
     }
     Control* old_parent = m_parent;
+    invalidate_place();
     if (old_parent)
         std::erase(old_parent->m_children, this);
     m_parent = parent;
     if (parent)
         parent->m_children.push_back(this);
+    invalidate_place();
     if (m_align == alNone || !m_visible)
         return;
     if (old_parent)
@@ -50,13 +55,75 @@ void Control::set_parent(Control* parent)
         parent->realign();
 }
 
+void Control::bring_to_front()
+{
+    if (!m_parent)
+        return;
+    std::erase(m_parent->m_children, this);
+    m_parent->m_children.push_back(this);
+    invalidate();
+}
+
+void Control::set_enabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    invalidate();
+}
+
+void Control::set_color(int32_t color)
+{
+    m_color = color;
+    m_parent_color = false;
+    invalidate();
+}
+
+void Control::set_parent_color(bool parent_color)
+{
+    m_parent_color = parent_color;
+    invalidate();
+}
+
+void Control::invalidate()
+{
+    invalidate({ 0, 0, width(), height() });
+}
+
+void Control::invalidate(Rect area)
+{
+    const Control* control = this;
+    for (; control->m_parent; control = control->m_parent) {
+        if (!control->m_visible)
+            return;
+        area = intersection(area, { 0, 0, control->width(), control->height() });
+        if (area.empty())
+            return;
+        area = moved(area, control->left(), control->top());
+    }
+    // The outermost control is drawn by whoever shows it, whatever its own Visible says.
+    area = intersection(area, { 0, 0, control->width(), control->height() });
+    if (!area.empty())
+        call_handler(control->on_invalidate, area);
+}
+
+void Control::invalidate_place()
+{
+    if (!m_parent)
+        invalidate();
+    else if (m_visible)
+        m_parent->invalidate(m_bounds);
+}
+
 void Control::set_bounds(int left, int top, int width, int height)
 {
     Rect bounds { left, top, left + std::max(width, 0), top + std::max(height, 0) };
     if (bounds == m_bounds)
         return;
     Rect old = m_bounds;
+    invalidate_place();
     m_bounds = bounds;
+    invalidate_place();
     WeakRef<Control> self(this);
     // The parent may put an aligned control back where its alignment says; it calls set_bounds
     // again then, and the resize below only sees where the control ends up.
@@ -83,6 +150,10 @@ void Control::set_visible(bool visible)
     if (visible == m_visible)
         return;
     m_visible = visible;
+    if (m_parent)
+        m_parent->invalidate(m_bounds);
+    else
+        invalidate();
     realign_parent();
 }
 
@@ -149,6 +220,34 @@ void Control::click()
 void Control::dbl_click()
 {
     call_handler(on_dbl_click);
+}
+
+bool Control::can_focus() const
+{
+    if (!m_tab_stop)
+        return false;
+    for (const Control* c = this; c; c = c->m_parent) {
+        if (!c->m_visible && c->m_parent)
+            return false;
+        if (!c->m_enabled)
+            return false;
+    }
+    return true;
+}
+
+bool Control::focused() const
+{
+    const Form* form = form_of(*this);
+    return form && form->focused() == this;
+}
+
+void Control::key_down(KeyCode& key, ShiftState shift)
+{
+    call_handler(on_key_down, key, shift);
+}
+
+void Control::key_press(char&)
+{
 }
 
 int32_t Control::shown_color() const

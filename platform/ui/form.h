@@ -5,6 +5,12 @@
 // writes, raises the form events, takes the mouse input of its window (mouse_down and siblings,
 // in form coordinates) and runs modally through the dialog service.
 //
+// Keys: the form holds the focus (the control keys go to) and moves it with Tab and Shift+Tab
+// through its focusable controls in tab order; a mouse press gives it to the nearest focusable
+// control under the mouse. With KeyPreview the form's own OnKeyDown sees every key first. Enter
+// clicks the focused button, else the default button; Escape clicks the cancel button, else ends a
+// modal loop with mrCancel: so a dialog answers the keyboard by itself, whoever shows it.
+//
 // Life: make the components, then call finish_create() to raise OnCreate; OnDestroy is raised
 // when the form is destroyed, while its components still exist (a derived form's own members are
 // gone by then, so it cleans those up in its own destructor). A form is hidden until shown; its
@@ -17,6 +23,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tuvi::ui {
 
@@ -40,13 +48,26 @@ public:
     void set_caption(std::string caption) { m_caption = std::move(caption); }
 
     const Font& font() const { return m_font; }
-    void set_font(Font font) { m_font = std::move(font); }
+    // The form's parts without a font of their own draw in it: all of the form is drawn again.
+    void set_font(Font font)
+    {
+        m_font = std::move(font);
+        invalidate();
+    }
 
     // Plain state for the automation surface and the renderer.
     int border_width() const { return m_border_width; }
-    void set_border_width(int width) { m_border_width = width; }
+    void set_border_width(int width)
+    {
+        m_border_width = width;
+        invalidate();
+    }
     AxBorderStyle ax_border_style() const { return m_ax_border_style; }
-    void set_ax_border_style(AxBorderStyle style) { m_ax_border_style = style; }
+    void set_ax_border_style(AxBorderStyle style)
+    {
+        m_ax_border_style = style;
+        invalidate();
+    }
     bool key_preview() const { return m_key_preview; }
     void set_key_preview(bool key_preview) { m_key_preview = key_preview; }
     bool auto_scroll() const { return m_auto_scroll; }
@@ -76,9 +97,26 @@ public:
     void activate();
     void deactivate();
 
-    // A character typed on the form: OnKeyPress may change it (0 swallows it). Returns the
-    // character the form goes on with.
+    // The control with the focus, or null.
+    Control* focused() const { return m_focus.get(); }
+    // Gives the focus to `control` (null: to none). Returns false, changing nothing, when the
+    // control is not on this form or cannot take the focus.
+    bool set_focus(Control* control);
+    // Moves the focus to the next focusable control in tab order (the previous one when not
+    // `forward`), round the end. Returns false when no control can take it.
+    bool focus_next(bool forward = true);
+    // The focusable controls in the order Tab visits them.
+    std::vector<Control*> tab_sequence();
+
+    // A key pressed on the form (see above). Returns true when something acted on it; a key that
+    // types a character (Enter, Escape, Tab, Backspace) then types nothing.
+    bool key_down(KeyCode key, ShiftState shift = 0);
+    // A character typed on the form: OnKeyPress may change it (0 swallows it), then the focused
+    // control gets it. Returns the character the form went on with.
     char key_press(char key);
+    // Typed text, UTF-8 (as an input method delivers it): converted to code page 949 and typed
+    // byte by byte; characters code page 949 lacks type '?'.
+    void text_input(std::string_view utf8);
 
     // Raises OnPaint; the renderer calls it when it draws the form.
     void paint();
@@ -115,11 +153,17 @@ public:
     std::function<void()> on_activate;
     std::function<void()> on_deactivate;
     std::function<void(char& key)> on_key_press;
+    // The form's own OnKeyDown is inherited from Control: with KeyPreview it runs before the
+    // focused control's, else only while no control has the focus.
     std::function<void()> on_paint;
     std::function<void(bool& can_close)> on_close_query;
     std::function<void(CloseAction& action)> on_close;
 
 private:
+    // Gives the focus to the nearest focusable control at the point, if any.
+    void focus_at(int x, int y);
+    void move_focus(Control* control);
+
     std::string m_caption;
     Font m_font;
     int m_border_width { 0 };
@@ -138,6 +182,7 @@ private:
     int m_modal_result { mrNone };
     bool m_in_modal_loop { false };
     MouseDispatcher m_mouse { *this };
+    WeakRef<Control> m_focus;
 };
 
 // The nearest form that holds `control` (the control itself when it is a form), or null.

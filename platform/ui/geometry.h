@@ -19,7 +19,32 @@ struct Rect {
 
     int width() const { return right - left; }
     int height() const { return bottom - top; }
+    bool empty() const { return right <= left || bottom <= top; }
     bool operator==(const Rect&) const = default;
 };
+
+// The part both hold (empty when none).
+inline Rect intersection(Rect a, Rect b)
+{
+    Rect both { a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+        a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom };
+    return both.empty() ? Rect {} : both;
+}
+
+// The smallest rectangle that holds both; an empty one adds nothing.
+inline Rect bounding(Rect a, Rect b)
+{
+    if (a.empty())
+        return b;
+    if (b.empty())
+        return a;
+    return { a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
+        a.bottom > b.bottom ? a.bottom : b.bottom };
+}
+
+inline Rect moved(Rect r, int dx, int dy)
+{
+    return { r.left + dx, r.top + dy, r.right + dx, r.bottom + dy };
+}
 
 }

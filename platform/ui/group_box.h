@@ -18,7 +18,11 @@ public:
     }
 
     const std::string& caption() const { return m_caption; }
-    void set_caption(std::string caption) { m_caption = std::move(caption); }
+    void set_caption(std::string caption)
+    {
+        m_caption = std::move(caption);
+        invalidate();
+    }
     void draw(cairo_t* cairo) const override;
 
 private:

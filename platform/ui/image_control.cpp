@@ -35,18 +35,34 @@ void Image::load_picture(const std::filesystem::path& file)
     try {
         m_picture = decode_picture(bytes);
         m_drawn.clear();
+        invalidate();
     } catch (const base::Error& error) {
         throw base::Error(base::path_for_message(file) + ": " + error.message());
     }
+}
+
+Rect Image::picture_area() const
+{
+    if (m_picture.empty())
+        return {};
+    if (!m_stretch)
+        return { 0, 0, m_picture.width(), m_picture.height() };
+    if (!m_proportional)
+        return { 0, 0, width(), height() };
+    // The side that limits the scale fills the image; the other keeps the picture's aspect.
+    int64_t across = static_cast<int64_t>(width()) * m_picture.height();
+    int64_t down = static_cast<int64_t>(height()) * m_picture.width();
+    int shown_width = across <= down ? width() : static_cast<int>(down / m_picture.height());
+    int shown_height = across <= down ? static_cast<int>(across / m_picture.width()) : height();
+    int left = (width() - shown_width) / 2, top = (height() - shown_height) / 2;
+    return { left, top, left + shown_width, top + shown_height };
 }
 
 void Image::draw(cairo_t* cairo) const
 {
     if (m_picture.empty())
         return;
-    int shown_width = m_stretch ? width() : m_picture.width();
-    int shown_height = m_stretch ? height() : m_picture.height();
-    m_drawn.draw(cairo, m_picture, { 0, 0, shown_width, shown_height }, m_transparent);
+    m_drawn.draw(cairo, m_picture, picture_area(), m_transparent);
 }
 
 }

@@ -17,6 +17,7 @@ void Label::set_caption(std::string caption)
     if (caption == m_caption)
         return;
     m_caption = std::move(caption);
+    invalidate();
     adjust_bounds();
 }
 
@@ -25,6 +26,7 @@ void Label::set_font(Font font)
     if (font == m_font)
         return;
     m_font = std::move(font);
+    invalidate();
     adjust_bounds();
 }
 

@@ -30,11 +30,19 @@ public:
 
     // How the text sits inside the label's width.
     Alignment alignment() const { return m_alignment; }
-    void set_alignment(Alignment alignment) { m_alignment = alignment; }
+    void set_alignment(Alignment alignment)
+    {
+        m_alignment = alignment;
+        invalidate();
+    }
 
     // A transparent label draws no background of its own.
     bool transparent() const { return m_transparent; }
-    void set_transparent(bool transparent) { m_transparent = transparent; }
+    void set_transparent(bool transparent)
+    {
+        m_transparent = transparent;
+        invalidate();
+    }
     void draw(cairo_t* cairo) const override;
 
 private:

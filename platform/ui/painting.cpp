@@ -90,6 +90,18 @@ void frame_rect(cairo_t* cairo, Rect area, int32_t color)
     fill(cairo, area.right - 1, area.top, 1, area.height(), color);
 }
 
+void draw_focus_rect(cairo_t* cairo, Rect area)
+{
+    for (int x = area.left; x < area.right; x += 2) {
+        fill(cairo, x, area.top, 1, 1, clBlack);
+        fill(cairo, x, area.bottom - 1, 1, 1, clBlack);
+    }
+    for (int y = area.top; y < area.bottom; y += 2) {
+        fill(cairo, area.left, y, 1, 1, clBlack);
+        fill(cairo, area.right - 1, y, 1, 1, clBlack);
+    }
+}
+
 TextLine::TextLine(cairo_t* cairo, const Font& font, std::string_view ansi_text)
     : m_cairo(cairo)
     , m_layout(text_layout(cairo, font, ansi_text))

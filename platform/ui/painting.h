@@ -27,6 +27,8 @@ void fill_rect(cairo_t* cairo, Rect area, int32_t color);
 Rect draw_bevel(cairo_t* cairo, Rect area, Bevel bevel);
 // A one-pixel frame in one colour.
 void frame_rect(cairo_t* cairo, Rect area, int32_t color);
+// The dotted frame that marks the control with the keyboard's focus: every other pixel black.
+void draw_focus_rect(cairo_t* cairo, Rect area);
 
 struct TextSize {
     int width { 0 };

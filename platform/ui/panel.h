@@ -21,12 +21,24 @@ public:
 
     // Code page 949, drawn centred.
     const std::string& caption() const { return m_caption; }
-    void set_caption(std::string caption) { m_caption = std::move(caption); }
+    void set_caption(std::string caption)
+    {
+        m_caption = std::move(caption);
+        invalidate();
+    }
 
     BevelCut bevel_outer() const { return m_bevel_outer; }
-    void set_bevel_outer(BevelCut bevel) { m_bevel_outer = bevel; }
+    void set_bevel_outer(BevelCut bevel)
+    {
+        m_bevel_outer = bevel;
+        invalidate();
+    }
     BevelCut bevel_inner() const { return m_bevel_inner; }
-    void set_bevel_inner(BevelCut bevel) { m_bevel_inner = bevel; }
+    void set_bevel_inner(BevelCut bevel)
+    {
+        m_bevel_inner = bevel;
+        invalidate();
+    }
     void draw(cairo_t* cairo) const override;
 
 private:

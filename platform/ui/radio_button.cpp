@@ -2,8 +2,10 @@
 
 #include "platform/ui/form.h"
 #include "platform/ui/painting.h"
+#include "platform/ui/space_click.h"
 
 #include <cairo.h>
+#include <algorithm>
 #include <numbers>
 
 namespace tuvi::ui {
@@ -24,13 +26,18 @@ void circle(cairo_t* cairo, double cx, double cy, double radius, int32_t color)
 
 void RadioButton::set_checked(bool checked)
 {
-    m_checked = checked;
+    if (checked != m_checked) {
+        m_checked = checked;
+        invalidate();
+    }
     if (!checked || !parent())
         return;
     for (Control* sibling : parent()->children()) {
         auto* radio = dynamic_cast<RadioButton*>(sibling);
-        if (radio && radio != this)
+        if (radio && radio != this && radio->m_checked) {
             radio->m_checked = false;
+            radio->invalidate();
+        }
     }
 }
 
@@ -38,6 +45,12 @@ void RadioButton::click()
 {
     set_checked(true);
     Control::click();
+}
+
+void RadioButton::key_down(KeyCode& key, ShiftState shift)
+{
+    Control::key_down(key, shift);
+    click_on_space(*this, key);
 }
 
 void RadioButton::draw(cairo_t* cairo) const
@@ -58,7 +71,11 @@ void RadioButton::draw(cairo_t* cairo) const
         circle(cairo, half, cy, 2, clWindowText);
     Font font = parent_font(*this);
     TextLine text(cairo, font, m_caption);
-    text.draw(k_caption_left, (height() - text.size().height) / 2, enabled() ? clWindowText : clGray);
+    int text_top = (height() - text.size().height) / 2;
+    text.draw(k_caption_left, text_top, enabled() ? clWindowText : clGray);
+    if (focused())
+        draw_focus_rect(cairo, { k_caption_left - 1, text_top - 1, k_caption_left + text.size().width + 1,
+                                   std::min(height(), text_top + text.size().height + 1) });
 }
 
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/cairo_bitmap.h"
 
 #include <cairo.h>
+#include <cmath>
 
 namespace tuvi::ui {
 
@@ -11,9 +12,18 @@ void draw_control(const Control& control, cairo_t* cairo)
     cairo_save(cairo);
     cairo_rectangle(cairo, 0, 0, control.width(), control.height());
     cairo_clip(cairo);
+    // Drawing part of a window again: children wholly outside that part are left alone.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    cairo_clip_extents(cairo, &left, &top, &right, &bottom);
+    Rect clip { static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)), static_cast<int>(std::ceil(right)),
+        static_cast<int>(std::ceil(bottom)) };
+    if (clip.empty()) {
+        cairo_restore(cairo);
+        return;
+    }
     control.draw(cairo);
     for (const Control* child : control.children()) {
-        if (!child->visible())
+        if (!child->visible() || intersection(child->bounds(), clip).empty())
             continue;
         cairo_save(cairo);
         cairo_translate(cairo, child->left(), child->top());

@@ -3,8 +3,9 @@
 // Drawing a control tree: a control paints its face, then its visible children in z-order
 // (the last added on top), each clipped to its bounds and drawn at its place. What a container
 // shows of a control's form and what a screen copy of a panel takes both come from here.
-// Hidden children and everything inside them are left out; the control asked for is drawn
-// whatever its own Visible says (whoever asks shows it). UI thread only.
+// Hidden children and everything inside them are left out, and so are children outside the
+// clip of `cairo` (a window drawing only what changed); the control asked for is drawn whatever
+// its own Visible says (whoever asks shows it). UI thread only.
 
 #include "platform/image/bitmap.h"
 #include "platform/ui/control.h"
