@@ -310,9 +310,11 @@ void TMediaPlayerForm::PlaceCaption()
     CaptionLabel.bring_to_front();
 }
 
+// Full screen takes the keys first: Escape and F leave it (F, which the player control's shortcut
+// sends as a toggle, would only set full screen again through Windows Media Player's DisplaySize).
 void TMediaPlayerForm::FormKeyDown(ui::KeyCode& key, ui::ShiftState)
 {
-    if (key != ui::VK_ESCAPE || !m_full_screen)
+    if ((key != ui::VK_ESCAPE && key != 'F') || !m_full_screen)
         return;
     key = 0;
     SetFullScreen(false);

@@ -12,7 +12,8 @@
 //
 // Full screen: SetFullScreen(true) asks the host to show this form alone over the whole screen
 // (ui::FullScreenService), with the picture as large as the screen allows at its own aspect and
-// the caption line over its bottom; Escape, or SetFullScreen(false), puts it back into its box.
+// the caption line over its bottom; Escape or F (the keys reach it first while it is full screen),
+// or SetFullScreen(false), puts it back into its box.
 // Either way the change is reported (on_full_screen), as it always was.
 //
 // Resuming: the position where the learner leaves a media (pause, stop, another media, the form

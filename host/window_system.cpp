@@ -233,7 +233,7 @@ int WindowSystem::open(WindowContent& content, int width, int height, bool resiz
     window->title = title;
     content.resized(width, height);
     Window* marked = window.get();
-    content.watch_changes([marked](ui::Rect area) { marked->mark(area); });
+    content.watch_changes([this, marked](ui::Rect area) { changed(*marked, area); });
     m_windows.push_back(std::move(window));
     if (!m_watch) {
         int fd = x_connection_of(sdl);
@@ -252,6 +252,10 @@ void WindowSystem::close(int id)
     (*found)->content->watch_changes(nullptr);
     SDL_DestroyWindow((*found)->sdl);
     m_windows.erase(found);
+    // The keys go back to the window below, as a window manager gives them back to a dialog's
+    // owner; without one (a bare X server) they would go nowhere.
+    if (!m_windows.empty())
+        SDL_SetWindowInputFocus(m_windows.back()->sdl);
 }
 
 std::pair<int, int> WindowSystem::set_full_screen(int id, bool full_screen)
@@ -420,11 +424,27 @@ void WindowSystem::draw(Window& window)
         show_areas(window.sdl, window.frame.get(), areas);
 }
 
+void WindowSystem::changed(Window& window, ui::Rect area)
+{
+    window.mark(area);
+    if (m_service_posted || m_drawing)
+        return;
+    m_service_posted = true;
+    m_loop.post([this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.expired())
+            return;
+        m_service_posted = false;
+        service();
+    });
+}
+
 void WindowSystem::redraw()
 {
     for (size_t i = 0; i < m_windows.size(); ++i) {
         Window& window = *m_windows[i];
+        m_drawing = true;
         draw(window);
+        m_drawing = false;
         std::string title = window.content->title();
         if (title != window.title) {
             window.title = title;

@@ -3,9 +3,10 @@
 // Real windows for the host (tuvi open), on SDL2 over X11: each window shows one control tree
 // (the page's browser, or a modal form) and hands it the mouse and the keyboard. The X
 // connection is watched on the loop, so the process sleeps until the user or a timer does
-// something. A window keeps what it shows; after each round of events it draws again, and copies
-// to the screen, only the areas its controls marked as changed (Control::invalidate), or all of
-// it when it was uncovered, resized or shows another control; an idle window draws nothing. While
+// something. A window keeps what it shows; it draws again, and copies to the screen, only the
+// areas its controls marked as changed (Control::invalidate), or all of it when it was uncovered,
+// resized or shows another control; an idle window draws nothing. A mark asks the loop for a
+// round of drawing, so what a timer or a socket changes shows in nested loops (a modal dialog) too. While
 // a modal window is open, only the newest one takes input, as a modal dialog's owner does. UI
 // thread only; one WindowSystem per process.
 
@@ -78,12 +79,18 @@ private:
     // Draws what changed in the window and copies it to the screen.
     static void draw(Window& window);
     bool takes_input(const Window& window) const;
+    void changed(Window& window, ui::Rect area);
 
     loop::Loop& m_loop;
     int m_watch { 0 };
     int m_last_id { 0 };
     std::vector<std::unique_ptr<Window>> m_windows;
     int16_t m_cursor { 0 };
+    // A round of drawing is posted to the loop and has not run yet.
+    bool m_service_posted { false };
+    // Marks made while drawing are of what is being drawn: they ask for no round of their own.
+    bool m_drawing { false };
+    std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
 };
 
 }

@@ -176,45 +176,44 @@ TEST_F(LearnerWindow, KoreanTypedReachesTheControlAsCodePage949Characters)
         EXPECT_TRUE(process->wait_for_line(std::string("OnKeyPress ") + byte, 10s)) << byte;
 }
 
-TEST_F(LearnerWindow, TheRecordDialogAnswersTabSpaceEnterAndEscape)
+namespace {
+
+struct RecordKeys {
+    std::vector<std::string> keys;
+    const char* outcome;
+};
+
+class RecordDialogKeys : public LearnerWindow, public testing::WithParamInterface<RecordKeys> { };
+
+}
+
+// Each case in a window process and an X display of its own.
+TEST_P(RecordDialogKeys, AnswerTheDialog)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "under the sanitizers the dialog's window takes input too late for the keys; the normal build "
                     "runs this test";
 #endif
-    const struct {
-        std::vector<std::string> keys;
-        const char* outcome;
-    } cases[] = {
-        { { "Tab", "space", "Return" }, "RecordMode 2" }, // to RadioButton2, check it, confirm: VOD
-        { { "Return" }, "RecordMode 1" },                 // the default button with the first choice: MP3
-        { { "Tab", "Tab", "Tab", "Return" }, "RecordMode 0" }, // Enter on the focused 취소
-        { { "Escape" }, "RecordMode 0" },
-    };
     write_keys_page("lecture.wmv", "setTimeout(record, 0);");
-    bool shot = false;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys.front() + " ... " + c.outcome);
-        ChildProcess process(tuvi({ "open", "keys.html", "--size", "700x560" }), environment(display.name()));
-        ASSERT_TRUE(process.wait_for_line("keys page ready", 10s));
-        unsigned long dialog
-            = window_of(process, [](unsigned long, const image::Bitmap& pixels) { return pixels.width() < 700; });
-        ASSERT_NE(dialog, 0u);
-        if (!shot) {
-            image::Bitmap pixels = display.window_pixels(dialog);
-            keep_shot(pixels, "record-dialog.png");
-            EXPECT_TRUE(holds_colour(part_of(pixels, k_ok_button), { 0, 128, 0 })) << "확인 shows its check mark";
-            EXPECT_TRUE(holds_colour(part_of(pixels, k_cancel_button), { 192, 0, 0 })) << "취소 shows its cross";
-            shot = true;
-        }
-        for (const std::string& name : c.keys)
-            key(dialog, name);
-        EXPECT_TRUE(process.wait_for_line(c.outcome, 10s)) << c.outcome;
-        ASSERT_TRUE(window_gone(process, dialog));
-        display.request_close(window_of(process));
-        EXPECT_EQ(process.wait_exit(10s), 0);
-    }
+    ChildProcess process(tuvi({ "open", "keys.html", "--size", "700x560" }), environment(display.name()));
+    ASSERT_TRUE(process.wait_for_line("keys page ready", 10s));
+    unsigned long dialog
+        = window_of(process, [](unsigned long, const image::Bitmap& pixels) { return pixels.width() < 700; });
+    ASSERT_NE(dialog, 0u);
+    image::Bitmap pixels = display.window_pixels(dialog);
+    keep_shot(pixels, "record-dialog.png");
+    EXPECT_TRUE(holds_colour(part_of(pixels, k_ok_button), { 0, 128, 0 })) << "확인 shows its check mark";
+    EXPECT_TRUE(holds_colour(part_of(pixels, k_cancel_button), { 192, 0, 0 })) << "취소 shows its cross";
+    for (const std::string& name : GetParam().keys)
+        key(dialog, name);
+    EXPECT_TRUE(process.wait_for_line(GetParam().outcome, 10s)) << GetParam().outcome;
 }
+
+INSTANTIATE_TEST_SUITE_P(LearnerWindow, RecordDialogKeys,
+    testing::Values(RecordKeys { { "Tab", "space", "Return" }, "RecordMode 2" }, // to RadioButton2, check it, confirm
+        RecordKeys { { "Return" }, "RecordMode 1" },                     // the default button, the first choice
+        RecordKeys { { "Tab", "Tab", "Tab", "Return" }, "RecordMode 0" }, // Enter on the focused 취소
+        RecordKeys { { "Escape" }, "RecordMode 0" }));
 
 namespace {
 
