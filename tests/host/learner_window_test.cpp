@@ -170,18 +170,38 @@ TEST_F(LearnerWindow, KoreanTypedReachesTheControlAsCodePage949Characters)
     auto process = open_keys_page();
     unsigned long window = window_of(*process);
     ASSERT_NE(window, 0u);
-    xdotool(display, { "type", "--window", std::to_string(window), "한글" });
     // 한 is C7 D1 and 글 B1 DB in code page 949: each byte is one OnKeyPress, as on the platform.
-    for (const char* byte : { "199", "209", "177", "219" })
-        EXPECT_TRUE(process->wait_for_line(std::string("OnKeyPress ") + byte, 10s)) << byte;
+    const std::vector<std::string> expected { "OnKeyPress 199", "OnKeyPress 209", "OnKeyPress 177", "OnKeyPress 219" };
+    std::vector<std::string> pressed;
+    // xdotool types a character missing from the keyboard map by mapping a spare key for a moment;
+    // on a busy machine it may map the key back before the window has read it, and the character
+    // is lost on the way: it types again then (at most three times).
+    for (int attempt = 0; attempt < 3 && pressed != expected; ++attempt) {
+        pressed.clear();
+        xdotool(display, { "type", "--window", std::to_string(window), "한글" });
+        while (pressed != expected) {
+            std::optional<std::string> line = process->read_line(3s);
+            if (!line)
+                break;
+            if (line->starts_with("OnKeyPress "))
+                pressed.push_back(*line);
+        }
+    }
+    EXPECT_EQ(pressed, expected);
 }
 
 namespace {
 
 struct RecordKeys {
+    const char* name;
     std::vector<std::string> keys;
     const char* outcome;
 };
+
+void PrintTo(const RecordKeys& keys, std::ostream* out)
+{
+    *out << keys.name;
+}
 
 class RecordDialogKeys : public LearnerWindow, public testing::WithParamInterface<RecordKeys> { };
 
@@ -210,10 +230,15 @@ TEST_P(RecordDialogKeys, AnswerTheDialog)
 }
 
 INSTANTIATE_TEST_SUITE_P(LearnerWindow, RecordDialogKeys,
-    testing::Values(RecordKeys { { "Tab", "space", "Return" }, "RecordMode 2" }, // to RadioButton2, check it, confirm
-        RecordKeys { { "Return" }, "RecordMode 1" },                     // the default button, the first choice
-        RecordKeys { { "Tab", "Tab", "Tab", "Return" }, "RecordMode 0" }, // Enter on the focused 취소
-        RecordKeys { { "Escape" }, "RecordMode 0" }));
+    testing::Values(
+        // To RadioButton2, check it, confirm.
+        RecordKeys { "TabSpaceEnterRecordsVideo", { "Tab", "space", "Return" }, "RecordMode 2" },
+        // The default button with the first choice.
+        RecordKeys { "EnterRecordsSound", { "Return" }, "RecordMode 1" },
+        // Enter on the focused 취소.
+        RecordKeys { "EnterOnTheFocusedCancelCancels", { "Tab", "Tab", "Tab", "Return" }, "RecordMode 0" },
+        RecordKeys { "EscapeCancels", { "Escape" }, "RecordMode 0" }),
+    [](const testing::TestParamInfo<RecordKeys>& info) { return std::string(info.param.name); });
 
 namespace {
 
