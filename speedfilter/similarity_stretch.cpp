@@ -14,21 +14,22 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little);
 
-// The hop in seconds: 512 frames at 44100 Hz, so that a segment (two hops) lasts about 23 ms,
-// long enough for a voice's period and short enough not to smear a syllable.
+// The hop and the overlap in seconds: segments of 23 ms that overlap by half. Longer segments with
+// shorter cross-fades came out farther from faster speech in bench/stretch-quality.
 constexpr double k_hop_seconds = 0.0116;
-// Hops are whole multiples of this, so that the quarter-rate search and the eight-wide sums divide
-// them evenly; and never shorter.
-constexpr std::size_t k_hop_grain = 32;
-// The search reaches this share of a hop to either side: 7 ms, a voice period down to 70 Hz.
-constexpr double k_search_share = 0.6;
+constexpr double k_overlap_seconds = 0.0116;
+// Hops and overlaps are whole multiples of this, so that the quarter-rate search and the
+// eight-wide sums divide them evenly; and never shorter.
+constexpr std::size_t k_grain = 32;
+// The search reaches this far to either side, in seconds: a voice period down to 100 Hz.
+constexpr double k_search_seconds = 0.01;
 // The coarse search compares sums of this many frames.
 constexpr std::size_t k_decimation = 4;
 // Taps of the interpolator that reads a segment at a fraction of a frame: offsets -7 to 8.
 constexpr int k_taps = 16;
 constexpr int k_taps_before = 7;
 // A join whose overlap has a block with this many times the energy of the block before it holds an
-// onset (a click, a plosive); blocks are an eighth of a hop (1.5 ms at 44100 Hz).
+// onset (a click, a plosive); blocks are an eighth of an overlap (1.5 ms).
 constexpr double k_rise_ratio = 10.0;
 constexpr std::size_t k_rise_blocks = 8;
 // Blocks quieter than this level per frame (in 16-bit units, about -54 dB) hold no onset.
@@ -101,20 +102,24 @@ void grow(std::vector<Value>& buffer, std::size_t size)
         buffer.resize(std::max(size, 2 * buffer.size()));
 }
 
-std::size_t hop_for(int sample_rate)
+// Whole grains of frames lasting about `seconds` at the sample rate, at least one.
+std::size_t grains_for(int sample_rate, double seconds)
 {
-    const double frames = std::max(sample_rate, 1) * k_hop_seconds;
-    const auto grains = static_cast<std::size_t>(std::lround(frames / k_hop_grain));
-    return std::max<std::size_t>(grains, 1) * k_hop_grain;
+    const double frames = std::max(sample_rate, 1) * seconds;
+    const auto grains = static_cast<std::size_t>(std::lround(frames / k_grain));
+    return std::max<std::size_t>(grains, 1) * k_grain;
 }
 
-// A periodic raised cosine of n points: its two halves add up to exactly 1, so that two segments
-// overlapping by half keep the level of what they share.
-std::vector<float> raised_cosine(std::size_t n)
+// The shape of a segment: a rise over the overlap, flat, and a fall over the overlap. Rise and fall
+// are squared sines that add up to exactly 1 where two segments overlap, keeping the level.
+std::vector<float> segment_window(std::size_t overlap, std::size_t segment)
 {
-    std::vector<float> values(n);
-    for (std::size_t i = 0; i < n; ++i)
-        values[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n)));
+    std::vector<float> values(segment, 1.0f);
+    for (std::size_t i = 0; i < overlap; ++i) {
+        const double rise = std::sin(std::numbers::pi * (static_cast<double>(i) + 0.5) / (2.0 * static_cast<double>(overlap)));
+        values[i] = static_cast<float>(rise * rise);
+        values[segment - 1 - i] = values[i];
+    }
     return values;
 }
 
@@ -135,12 +140,13 @@ std::vector<float> template_taper(std::size_t n)
 }
 
 SimilarityGeometry::SimilarityGeometry(int sample_rate)
-    : hop(hop_for(sample_rate))
-    , segment(2 * hop)
-    , search(static_cast<std::size_t>(std::lround(static_cast<double>(hop) * k_search_share / k_decimation)) * k_decimation)
+    : hop(grains_for(sample_rate, k_hop_seconds))
+    , overlap(std::min(grains_for(sample_rate, k_overlap_seconds), hop))
+    , segment(hop + overlap)
+    , search(std::max<std::size_t>(static_cast<std::size_t>(std::lround(sample_rate * k_search_seconds / k_decimation)), 1) * k_decimation)
     , lookahead(search + segment + k_taps + 4)
-    , window(raised_cosine(segment))
-    , taper(template_taper(hop))
+    , window(segment_window(overlap, segment))
+    , taper(template_taper(overlap))
 {
 }
 
@@ -181,7 +187,7 @@ void SimilarityStretch::start_stream(int channels, int bytes_per_sample)
     m_input_frames = margin;
     for (int c = 0; c < 2; ++c) {
         m_input[c].assign(c < channels ? margin : 0, 0.0f);
-        m_pending[c].assign(c < channels ? m_geometry.hop : 0, 0.0f);
+        m_pending[c].assign(c < channels ? m_geometry.overlap : 0, 0.0f);
         m_finished[c].assign(c < channels ? m_geometry.hop : 0, 0.0f);
     }
     m_mix.assign(channels == 2 ? margin : 0, 0.0f);
@@ -258,10 +264,10 @@ void SimilarityStretch::place_segment()
         interpolate(m_input[c].data() + at(start - k_taps_before), taps.data(), g.window.data(), m_scratch.data(), g.segment);
         float* pending = m_pending[c].data();
         float* finished = m_finished[c].data();
-        for (std::size_t i = 0; i < g.hop; ++i) {
+        for (std::size_t i = 0; i < g.overlap; ++i)
             finished[i] = pending[i] + m_scratch[i];
-            pending[i] = m_scratch[g.hop + i];
-        }
+        std::copy(m_scratch.begin() + static_cast<std::ptrdiff_t>(g.overlap), m_scratch.begin() + static_cast<std::ptrdiff_t>(g.hop), finished + g.overlap);
+        std::copy(m_scratch.begin() + static_cast<std::ptrdiff_t>(g.hop), m_scratch.end(), pending);
     }
     hold_finished_hop();
     m_previous = position;
@@ -294,7 +300,7 @@ double SimilarityStretch::chosen_position(double continuation) const
     }
     const double drift = continuation - m_nominal;
     if (drift <= static_cast<double>(g.search) && -drift <= static_cast<double>(g.segment)
-        && rises_suddenly(onset_from, template_start + static_cast<std::int64_t>(g.hop)))
+        && rises_suddenly(onset_from, template_start + static_cast<std::int64_t>(g.overlap)))
         return continuation;
     return best_offset(low, high, template_start) + fraction;
 }
@@ -303,7 +309,7 @@ double SimilarityStretch::best_offset(std::int64_t low, std::int64_t high, std::
 {
     const SimilarityGeometry& g = m_geometry;
     const float* signal = mix().data();
-    const std::size_t length = g.hop;
+    const std::size_t length = g.overlap;
     const std::size_t coarse_length = length / k_decimation;
 
     m_template.resize(length);
@@ -357,7 +363,7 @@ double SimilarityStretch::best_offset(std::int64_t low, std::int64_t high, std::
 
 bool SimilarityStretch::rises_suddenly(std::int64_t from, std::int64_t to) const
 {
-    const auto block = static_cast<std::int64_t>(m_geometry.hop / k_rise_blocks);
+    const auto block = static_cast<std::int64_t>(m_geometry.overlap / k_rise_blocks);
     const float* signal = mix().data();
     const double floor = static_cast<double>(block) * k_rise_floor * k_rise_floor;
     double before = -1.0;
@@ -407,8 +413,8 @@ void SimilarityStretch::drop_consumed_input()
     const SimilarityGeometry& g = m_geometry;
     std::int64_t keep_from = static_cast<std::int64_t>(std::floor(m_nominal)) - static_cast<std::int64_t>(g.search);
     if (m_previous >= 0.0)
-        keep_from = std::min(keep_from, static_cast<std::int64_t>(std::floor(m_previous)) + static_cast<std::int64_t>(g.hop - g.hop / k_rise_blocks));
-    keep_from -= static_cast<std::int64_t>(g.hop / k_rise_blocks) + k_taps;
+        keep_from = std::min(keep_from, static_cast<std::int64_t>(std::floor(m_previous)) + static_cast<std::int64_t>(g.hop - g.overlap / k_rise_blocks));
+    keep_from -= static_cast<std::int64_t>(g.overlap / k_rise_blocks) + k_taps;
     const std::size_t dropped = at(std::max(keep_from, m_input_start));
     // Moving what is kept costs as much as the input once over, however the input is cut.
     if (dropped < std::max<std::size_t>(g.segment * 8, m_input_frames / 2))

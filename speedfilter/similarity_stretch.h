@@ -3,7 +3,7 @@
 // The stretch of higher quality, chosen by the learner instead of TimeScaleState's fixed-position
 // overlap-add: waveform-similarity overlap-add. Segments of about 23 ms (twice the hop) are shaped
 // by a periodic raised cosine and overlap by half on the output. Each segment is taken near where
-// the rate says its input lies, at the offset (within about 7 ms) whose waveform best matches the
+// the rate says its input lies, at the offset (within 10 ms) whose waveform best matches the
 // natural continuation of the segment before: a coarse search on a quarter-rate mix of the
 // channels, a fine one at full rate, and a parabola through the best three correlations for a
 // fraction of a sample, at which a windowed-sinc interpolator reads the segment. A steady tone so
@@ -37,15 +37,17 @@ namespace tuvi::timescale {
 struct SimilarityGeometry {
     explicit SimilarityGeometry(int sample_rate);
 
-    // Output frames between segments; also the overlap and the template compared.
+    // Output frames between segments.
     std::size_t hop;
-    // Frames of one segment: two hops.
+    // Frames in which two segments cross-fade; also the template compared.
+    std::size_t overlap;
+    // Frames of one segment: a hop and an overlap.
     std::size_t segment;
     // How far the chosen offset may lie on either side of the rate's position.
     std::size_t search;
     // Input frames the routine needs past the rate's position before it places a segment.
     std::size_t lookahead;
-    // The periodic raised cosine that shapes a segment, and the taper of the compared template.
+    // The shape of a segment, and the taper of the compared template.
     std::vector<float> window;
     std::vector<float> taper;
 };
@@ -116,7 +118,7 @@ private:
     // negative value before the first).
     double m_nominal { 0.0 };
     double m_previous { -1.0 };
-    // Per channel: the falling half of the last segment, windowed, awaiting the next one's rise.
+    // Per channel: the fall of the last segment, shaped, awaiting the next one's rise.
     std::vector<float> m_pending[2];
     // Per channel: the hop the last segment finished.
     std::vector<float> m_finished[2];

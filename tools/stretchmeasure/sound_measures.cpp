@@ -77,6 +77,11 @@ double energy(std::span<const float> samples, std::ptrdiff_t from, std::ptrdiff_
     return total;
 }
 
+// How far from a click its echo is looked for: past the distance at which either routine could
+// place a second copy (the filter's own, a hop of 1000 frames: 45 ms at 22,050 Hz), and short of
+// the next click of the bench's train at rate 2 (125 ms).
+constexpr double k_echo_ms = 60.0;
+
 double decibels(double ratio) { return 10.0 * std::log10(std::max(ratio, 1e-30)); }
 
 }
@@ -114,9 +119,9 @@ double loudest_click_echo_db(std::span<const float> samples, double sample_rate)
             if (std::abs(samples[j]) > std::abs(samples[peak]))
                 peak = j;
         const double click = energy(samples, peak - ms(1), peak + ms(1) + 1);
-        const double echo = energy(samples, peak - ms(20), peak - ms(2)) + energy(samples, peak + ms(2) + 1, peak + ms(20) + 1);
+        const double echo = energy(samples, peak - ms(k_echo_ms), peak - ms(2)) + energy(samples, peak + ms(2) + 1, peak + ms(k_echo_ms) + 1);
         worst = std::max(worst, decibels(echo / click));
-        i = std::max(i + ms(25), peak + ms(20));
+        i = std::max(i + ms(25), peak + ms(k_echo_ms));
     }
     return worst == -std::numeric_limits<double>::infinity() ? std::numeric_limits<double>::infinity() : worst;
 }

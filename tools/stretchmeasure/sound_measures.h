@@ -21,7 +21,7 @@ inline constexpr double k_tone_band = 0.03;
 double energy_outside_tone_db(std::span<const float> samples, double sample_rate, double tone_hz);
 
 // The loudest echo of a click train, in dB against its click: for every click (a peak of at least
-// a quarter of the loudest, the strongest within 25 ms), the energy from 2 to 20 ms before and after
+// a quarter of the loudest, the strongest within 25 ms), the energy from 2 to 60 ms before and after
 // it over the energy within 1 ms of it. A doubled click shows as an echo near 0 dB. Returns the
 // highest over all clicks, or nothing-found as +infinity.
 double loudest_click_echo_db(std::span<const float> samples, double sample_rate);

@@ -76,7 +76,10 @@ void stretch_with(Routine& routine, SoundReader& reader, const Options& options,
 
     const std::size_t buffer_frames = options.buffer_frames.value_or(default_buffer_frames(reader.sample_rate()));
     const std::size_t frame_bytes = reader.frame_bytes();
-    const std::size_t block_frames = std::max(buffer_frames, k_file_block_bytes / frame_bytes);
+    // Whole buffers per block, so that the routine is fed the same buffers as from a file read
+    // buffer by buffer.
+    const std::size_t buffer_bytes = buffer_frames * frame_bytes;
+    const std::size_t block_frames = buffer_frames * ((k_file_block_bytes + buffer_bytes - 1) / buffer_bytes);
     std::vector<std::uint8_t> input(block_frames * frame_bytes);
     // Room for everything a call can finish, so that nothing is ever held back by the routine.
     std::vector<std::uint8_t> output(routine.output_frames_needed(buffer_frames) * frame_bytes);
@@ -91,15 +94,15 @@ void stretch_with(Routine& routine, SoundReader& reader, const Options& options,
     ProgressBar bar(progress, total, terminal && total >= std::int64_t { k_progress_seconds } * reader.sample_rate());
     std::int64_t frames_in = 0;
     while (const std::size_t got = reader.read(input)) {
-        for (std::size_t at = 0; at < got; at += buffer_frames * frame_bytes)
-            stretch(std::span(input).subspan(at, std::min(buffer_frames * frame_bytes, got - at)), held);
+        for (std::size_t at = 0; at < got; at += buffer_bytes)
+            stretch(std::span(input).subspan(at, std::min(buffer_bytes, got - at)), held);
         frames_in += static_cast<std::int64_t>(got / frame_bytes);
         held.write_block_up_to(output_length(frames_in, options.rate));
         bar.update(frames_in);
     }
     // The tail: silence behind the last input lets the routine finish what it carries.
     const std::int64_t length = output_length(frames_in, options.rate);
-    input.resize(buffer_frames * frame_bytes);
+    input.resize(buffer_bytes);
     std::fill(input.begin(), input.end(), bits == 8 ? 0x80 : 0);
     while (held.frames() < length)
         stretch(input, held);

@@ -183,6 +183,8 @@ TEST(Velotune, StretchesTheWholeFileAsTheFilterWouldPlayIt)
         const char* rate;
         std::vector<std::string> buffer_option;
         std::size_t buffer_frames;
+        Quality quality { Quality::standard };
+        int sample_rate { 44100 };
     };
     const Case cases[] = {
         { k_wav16, 2, 44100, "1.5", {}, 4410 }, // a tenth of a second by default
@@ -192,45 +194,16 @@ TEST(Velotune, StretchesTheWholeFileAsTheFilterWouldPlayIt)
         { k_wav8, 2, 44100, "0.5", {}, 4410 },
         { k_wav16, 1, 1500, "8", {}, 4410 }, // shorter than a segment: all of it is tail
         { k_wav16, 1, 2000, "8", {}, 4410 }, // the routine runs ahead of the length
-    };
-    for (const auto& c : cases) {
-        TempDir dir;
-        write_tone(dir / "in.wav", c.format, c.channels, c.frames);
-        std::vector<std::string> arguments { std::string("--rate=") + c.rate };
-        arguments.insert(arguments.end(), c.buffer_option.begin(), c.buffer_option.end());
-        arguments.push_back((dir / "in.wav").string());
-        arguments.push_back((dir / "out.wav").string());
-
-        const Outcome outcome = run_velotune(arguments);
-
-        ASSERT_EQ(outcome.status, 0) << outcome.err;
-        const Sound in = read_sound(dir / "in.wav");
-        const Sound out = read_sound(dir / "out.wav");
-        EXPECT_EQ(out.format, in.format);
-        expect_whole_stretch(in, out, std::atof(c.rate), c.buffer_frames, std::string("rate ") + c.rate);
-    }
-}
-
-TEST(Velotune, StretchesWithTheHigherQualityRoutineWhenAskedTo)
-{
-    struct Case {
-        int format;
-        int channels;
-        int sample_rate;
-        std::size_t frames;
-        const char* rate;
-        std::vector<std::string> buffer_option;
-        std::size_t buffer_frames;
-    };
-    const Case cases[] = {
-        { k_wav16, 2, 44100, 8 * 44100, "1.5", {}, 4410 }, // more than one block of the file
-        { k_wav8, 1, 22050, 22050, "0.8", { "-b", "333" }, 333 },
-        { k_wav16, 1, 44100, 1500, "2", {}, 4410 }, // all of it is tail
+        { k_wav16, 2, 8 * 44100, "1.5", {}, 4410, Quality::high }, // more than one block of the file
+        { k_wav8, 1, 22050, "0.8", { "-b", "333" }, 333, Quality::high, 22050 },
+        { k_wav16, 1, 1500, "2", {}, 4410, Quality::high }, // all of it is tail
     };
     for (const auto& c : cases) {
         TempDir dir;
         write_tone(dir / "in.wav", c.format, c.channels, c.frames, c.sample_rate);
-        std::vector<std::string> arguments { "--quality=high", std::string("-r") + c.rate };
+        std::vector<std::string> arguments { std::string("--rate=") + c.rate };
+        if (c.quality == Quality::high)
+            arguments.push_back("--quality=high");
         arguments.insert(arguments.end(), c.buffer_option.begin(), c.buffer_option.end());
         arguments.push_back((dir / "in.wav").string());
         arguments.push_back((dir / "out.wav").string());
@@ -241,7 +214,7 @@ TEST(Velotune, StretchesWithTheHigherQualityRoutineWhenAskedTo)
         const Sound in = read_sound(dir / "in.wav");
         const Sound out = read_sound(dir / "out.wav");
         EXPECT_EQ(out.format, in.format);
-        expect_whole_stretch(in, out, std::atof(c.rate), c.buffer_frames, std::string("high, rate ") + c.rate, Quality::high);
+        expect_whole_stretch(in, out, std::atof(c.rate), c.buffer_frames, std::string("rate ") + c.rate, c.quality);
     }
 }
 
