@@ -18,13 +18,17 @@ static_assert(std::endian::native == std::endian::little);
 // shorter cross-fades came out farther from faster speech in bench/stretch-quality.
 constexpr double k_hop_seconds = 0.0116;
 constexpr double k_overlap_seconds = 0.0116;
-// Hops and overlaps are whole multiples of this, so that the quarter-rate search and the
-// eight-wide sums divide them evenly; and never shorter.
+// Hops and overlaps are whole multiples of this, so that the coarse search's sums and the
+// eight-wide sums divide them evenly at the common sample rates; and never shorter.
 constexpr std::size_t k_grain = 32;
 // The search reaches this far to either side, in seconds: a voice period down to 100 Hz.
 constexpr double k_search_seconds = 0.01;
-// The coarse search compares sums of this many frames.
-constexpr std::size_t k_decimation = 4;
+// The coarse search compares sums of frames, as many as make a rate of about 5.5 kHz (four at
+// 22,050 Hz, eight at 44,100 Hz): enough for the voice's fundamental and first formants.
+constexpr double k_coarse_rate = 5512.5;
+// The fine search looks this many frames past the coarse offset to either side, beyond the frames
+// summed.
+constexpr std::size_t k_fine_margin = 1;
 // Taps of the interpolator that reads a segment at a fraction of a frame: offsets -7 to 8.
 constexpr int k_taps = 16;
 constexpr int k_taps_before = 7;
@@ -38,15 +42,17 @@ constexpr double k_rise_floor = 64.0;
 constexpr float k_eight_bit_scale = 256.0f;
 constexpr int k_eight_bit_silence = 128;
 
-// The sum of a[i] x b[i] for n a multiple of eight, in eight running sums added in a fixed order,
+// The sum of a[i] x b[i], in eight running sums added in a fixed order,
 // so that the compiler can keep them in one vector and the result is the same whatever the data's
 // place in memory.
 TUVI_WIDEST_VECTORS float dot(const float* __restrict a, const float* __restrict b, std::size_t n)
 {
     float sums[8] = {};
-    for (std::size_t i = 0; i < n; i += 8)
+    for (std::size_t i = 0; i + 8 <= n; i += 8)
         for (std::size_t k = 0; k < 8; ++k)
             sums[k] += a[i + k] * b[i + k];
+    for (std::size_t i = n / 8 * 8; i < n; ++i)
+        sums[i % 8] += a[i] * b[i];
     return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
 }
 
@@ -63,13 +69,16 @@ TUVI_WIDEST_VECTORS void interpolate(const float* __restrict input, const float*
     }
 }
 
-// Sums of k_decimation consecutive values, `count` of them.
-static_assert(k_decimation == 4, "decimate adds four values");
-void decimate(const float* values, std::size_t count, std::vector<float>& sums)
+// Sums of `width` consecutive values, `count` of them.
+void decimate(const float* values, std::size_t width, std::size_t count, std::vector<float>& sums)
 {
     sums.resize(count);
-    for (std::size_t i = 0; i < count; ++i, values += k_decimation)
-        sums[i] = (values[0] + values[1]) + (values[2] + values[3]);
+    for (std::size_t i = 0; i < count; ++i, values += width) {
+        float sum = 0.0f;
+        for (std::size_t k = 0; k < width; ++k)
+            sum += values[k];
+        sums[i] = sum;
+    }
 }
 
 // The interpolator's taps for reading at `fraction` (0 to 1) past a frame: a sinc under a Blackman
@@ -143,7 +152,8 @@ SimilarityGeometry::SimilarityGeometry(int sample_rate)
     : hop(grains_for(sample_rate, k_hop_seconds))
     , overlap(std::min(grains_for(sample_rate, k_overlap_seconds), hop))
     , segment(hop + overlap)
-    , search(std::max<std::size_t>(static_cast<std::size_t>(std::lround(sample_rate * k_search_seconds / k_decimation)), 1) * k_decimation)
+    , decimation(std::max<std::size_t>(static_cast<std::size_t>(std::lround(sample_rate / k_coarse_rate)), 1))
+    , search(std::max<std::size_t>(static_cast<std::size_t>(std::lround(sample_rate * k_search_seconds / static_cast<double>(decimation))), 1) * decimation)
     , lookahead(search + segment + k_taps + 4)
     , window(segment_window(overlap, segment))
     , taper(template_taper(overlap))
@@ -310,7 +320,8 @@ double SimilarityStretch::best_offset(std::int64_t low, std::int64_t high, std::
     const SimilarityGeometry& g = m_geometry;
     const float* signal = mix().data();
     const std::size_t length = g.overlap;
-    const std::size_t coarse_length = length / k_decimation;
+    const std::size_t coarse = g.decimation;
+    const std::size_t coarse_length = length / coarse;
 
     m_template.resize(length);
     const float* original = signal + at(template_start);
@@ -319,9 +330,9 @@ double SimilarityStretch::best_offset(std::int64_t low, std::int64_t high, std::
 
     // Coarse: every fourth offset, on sums of four frames, scored by correlation over the
     // candidate's strength.
-    const std::size_t offsets = static_cast<std::size_t>(high - low) / k_decimation + 1;
-    decimate(m_template.data(), coarse_length, m_coarse_template);
-    decimate(signal + at(low), offsets + coarse_length, m_coarse_signal);
+    const std::size_t offsets = static_cast<std::size_t>(high - low) / coarse + 1;
+    decimate(m_template.data(), coarse, coarse_length, m_coarse_template);
+    decimate(signal + at(low), coarse, offsets + coarse_length, m_coarse_signal);
     double strength = 0.0;
     for (std::size_t i = 0; i < coarse_length; ++i)
         strength += static_cast<double>(m_coarse_signal[i]) * m_coarse_signal[i];
@@ -342,11 +353,13 @@ double SimilarityStretch::best_offset(std::int64_t low, std::int64_t high, std::
 
     // Fine: every offset around the coarse one, then the peak between offsets. One offset more on
     // either side of the range lets the peak be placed between offsets at its ends as well.
-    const std::int64_t centre = low + static_cast<std::int64_t>(best_coarse * k_decimation);
-    const std::int64_t fine_low = std::max(low, centre - static_cast<std::int64_t>(k_decimation) - 1);
-    const std::int64_t fine_high = std::min(high, centre + static_cast<std::int64_t>(k_decimation) + 1);
-    float correlations[2 * k_decimation + 5] = {};
+    const std::int64_t centre = low + static_cast<std::int64_t>(best_coarse * coarse);
+    const auto reach = static_cast<std::int64_t>(coarse + k_fine_margin);
+    const std::int64_t fine_low = std::max(low, centre - reach);
+    const std::int64_t fine_high = std::min(high, centre + reach);
     const auto count = static_cast<std::size_t>(fine_high - fine_low + 3);
+    m_correlations.resize(count);
+    float* correlations = m_correlations.data();
     std::size_t best = 1;
     for (std::size_t k = 0; k < count; ++k) {
         correlations[k] = dot(m_template.data(), signal + at(fine_low - 1) + k, length);

@@ -2,15 +2,16 @@
 
 // The stretch of higher quality, chosen by the learner instead of TimeScaleState's fixed-position
 // overlap-add: waveform-similarity overlap-add. Segments of about 23 ms (twice the hop) are shaped
-// by a periodic raised cosine and overlap by half on the output. Each segment is taken near where
+// by a raised cosine and overlap by half on the output. Each segment is taken near where
 // the rate says its input lies, at the offset (within 10 ms) whose waveform best matches the
-// natural continuation of the segment before: a coarse search on a quarter-rate mix of the
-// channels, a fine one at full rate, and a parabola through the best three correlations for a
-// fraction of a sample, at which a windowed-sinc interpolator reads the segment. A steady tone so
-// comes out with no phase step at the joins. Two rules keep clicks and plosives single: at rates
-// of 1 and above, input is never read behind the natural continuation, and a join whose overlap
-// holds a sudden rise of energy takes the natural continuation itself (the audio there plays at
-// its own speed and the rate catches up at the next joins).
+// natural continuation of the segment before: a coarse search on a mix of the channels summed down
+// to about 5.5 kHz, a fine one at full rate, and a parabola through the best three correlations for
+// a fraction of a sample, at which a windowed-sinc interpolator reads the segment. A steady tone so
+// comes out with no phase step at the joins. Two rules keep clicks and plosives single: input is
+// never read behind the natural continuation at rates of 1 and above (nor ahead of it below 1),
+// and a join where input that would sound twice holds a sudden rise of energy takes the natural
+// continuation itself (the audio there plays at its own speed and the rate catches up at the next
+// joins).
 //
 // Fed like TimeScaleState: by the speed filter's Transform on the streaming thread under the
 // receive lock, when the per-user setting chooses it, and by velotune --quality=high; one call at a
@@ -19,9 +20,9 @@
 //
 // The stream is one continuous signal across calls, and the output does not depend on how the
 // input is cut: any cuts give the same frames in the same order. What a call has not produced yet
-// is its tail: the routine looks ahead about 40 ms of input (a segment, the search and the
+// is its tail: the routine looks ahead about 35 ms of input (a segment, the search and the
 // interpolator) before it places a segment, so the output trails the input by up to that much
-// plus a hop, and the first half-hop fades in from silence.
+// plus a hop, and the first overlap fades in from silence.
 
 #include "speedfilter/time_scale_state.h"
 
@@ -43,7 +44,9 @@ struct SimilarityGeometry {
     std::size_t overlap;
     // Frames of one segment: a hop and an overlap.
     std::size_t segment;
-    // How far the chosen offset may lie on either side of the rate's position.
+    // Frames summed into one value of the coarse search.
+    std::size_t decimation;
+    // How far the chosen offset may lie on either side of the rate's position; whole sums.
     std::size_t search;
     // Input frames the routine needs past the rate's position before it places a segment.
     std::size_t lookahead;
@@ -131,6 +134,7 @@ private:
     mutable std::vector<float> m_template;
     mutable std::vector<float> m_coarse_template;
     mutable std::vector<float> m_coarse_signal;
+    mutable std::vector<float> m_correlations;
 };
 
 }
