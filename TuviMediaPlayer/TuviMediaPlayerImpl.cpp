@@ -5,6 +5,7 @@
 #include "platform/base/text.h"
 #include "platform/com/class_factory.h"
 #include "speedfilter/rate_words.h"
+#include "speedfilter/stretch_setting.h"
 
 #include <cmath>
 
@@ -77,6 +78,8 @@ const MemberTable<Impl>& Impl::members()
         t.property("Position", dispid::Position, &Impl::get_Position);
         t.property("Duration", dispid::Duration, &Impl::get_Duration);
         t.property("PlayState", dispid::PlayState, &Impl::get_PlayState);
+        t.property("HighQualityStretch", dispid::HighQualityStretch, &Impl::get_HighQualityStretch,
+                   &Impl::put_HighQualityStretch);
         t.set_error_source(base::utf8_to_utf16(k_prog_id));
         return t;
     }();
@@ -283,6 +286,16 @@ HRESULT Impl::get_Position(int32_t* value) { return read(value, static_cast<int3
 HRESULT Impl::get_Duration(int32_t* value) { return read(value, static_cast<int32_t>(form().DurationMs())); }
 
 HRESULT Impl::get_PlayState(int32_t* value) { return read(value, form().PlayState()); }
+
+HRESULT Impl::get_HighQualityStretch(int32_t* value)
+{
+    return read(value, speedfilter::high_quality_stretch_chosen() ? 1 : 0);
+}
+
+HRESULT Impl::put_HighQualityStretch(int32_t value)
+{
+    return guard([&] { speedfilter::choose_high_quality_stretch(value != 0); });
+}
 
 const PropertyMap& Impl::property_map() const
 {

@@ -65,6 +65,8 @@ public:
     HRESULT get_Position(int32_t* value) override;
     HRESULT get_Duration(int32_t* value) override;
     HRESULT get_PlayState(int32_t* value) override;
+    HRESULT get_HighQualityStretch(int32_t* value) override;
+    HRESULT put_HighQualityStretch(int32_t value) override;
 
 protected:
     const com::PropertyMap& property_map() const override;

@@ -56,6 +56,7 @@ inline constexpr DISPID Rate = 38;
 inline constexpr DISPID Position = 39;
 inline constexpr DISPID Duration = 40;
 inline constexpr DISPID PlayState = 41;
+inline constexpr DISPID HighQualityStretch = 42;
 
 // Events of ITuviMediaPlayerEvents, after the standard form events: the reports the page passes
 // on to the player control.
@@ -132,6 +133,10 @@ public:
     virtual HRESULT get_Duration(int32_t* value) = 0;
     // The play state as the player page reports it (0 not started, 2 playing, 3 paused, 5 stopped).
     virtual HRESULT get_PlayState(int32_t* value) = 0;
+    // The user's choice of stretch (1 the higher-quality one, 0 the speed filter's own), kept in
+    // the per-user registry; the speed filter takes it up when a stream starts.
+    virtual HRESULT get_HighQualityStretch(int32_t* value) = 0;
+    virtual HRESULT put_HighQualityStretch(int32_t value) = 0;
 };
 
 }

@@ -1,6 +1,7 @@
 #include "platform/kernel/named_mapping.h"
 #include "platform/media/media_errors.h"
 #include "speedfilter/rate_block.h"
+#include "speedfilter/stretch_setting.h"
 #include "tests/speedfilter/filter_chain.h"
 #include "tests/speedfilter/pcm.h"
 #include "tests/support/own_rate_block.h"
@@ -402,4 +403,37 @@ TEST_F(SpeedFilterTest, AnswersForItsInterfacesAndRegistersNothingAsAnObject)
     tuvi::com::Guid clsid;
     filter->GetClassID(&clsid);
     EXPECT_EQ(clsid, CLSID_Velotune);
+}
+
+TEST_F(SpeedFilterTest, TheUsersChoiceOfStretchIsTakenUpWhenAStreamStarts)
+{
+    // The process's registry is shared by all its tests, which expect the default.
+    struct BackToTheDefault {
+        ~BackToTheDefault() { choose_high_quality_stretch(false); }
+    } back_to_the_default;
+    choose_high_quality_stretch(true);
+    EXPECT_TRUE(high_quality_stretch_chosen());
+    FilterChain chain(stereo16);
+    EXPECT_TRUE(chain.filter->high_quality());
+    writer()->set_tenths(15);
+    tuvi::timescale::SimilarityStretch reference;
+    reference.set_sample_rate(44100);
+    reference.SetRate(1.5);
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        const auto input = noise(4410, 2, 16, seed);
+        EXPECT_EQ(chain.play(input), stretch_all(reference, 2, 16, input)) << seed;
+    }
+
+    // A change while the stream runs waits for the next start.
+    choose_high_quality_stretch(false);
+    EXPECT_FALSE(high_quality_stretch_chosen());
+    chain.play(noise(4410, 2, 16, 5));
+    EXPECT_TRUE(chain.filter->high_quality());
+    ASSERT_EQ(chain.graph->Stop(), S_OK);
+    ASSERT_EQ(chain.graph->Run(), S_OK);
+    EXPECT_FALSE(chain.filter->high_quality());
+    TimeScaleState standard;
+    standard.SetRate(1.5);
+    const auto input = noise(4410, 2, 16, 6);
+    EXPECT_EQ(chain.play(input), stretch_all(standard, 2, 16, input));
 }
