@@ -1,5 +1,7 @@
 #include "TuviMediaPlayer/playback.h"
 
+#include "TuviMediaPlayer/media_name.h"
+
 #include "platform/base/error.h"
 #include "tests/TuviMediaPlayer/test_media.h"
 #include "tests/support/temp_folder.h"
@@ -26,7 +28,7 @@ protected:
             last_sound_ms = chunk.time_ms;
         };
         playback.on_state_changed = [this](PlayState state) { states.push_back(state); };
-        playback.open(*s_folder / "lecture.mkv");
+        playback.open(locate_media((*s_folder / "lecture.mkv").string()));
     }
 
     // Moves the clock in frame-timer steps, as the player's timer would.
