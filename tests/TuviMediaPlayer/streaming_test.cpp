@@ -8,6 +8,9 @@
 #include "tests/support/own_rate_block.h"
 #include "tests/support/temp_folder.h"
 
+#include <fstream>
+#include <iostream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tuvi::mediaplayer {
@@ -37,19 +40,28 @@ void make_served_lectures(const test::TempFolder& folder)
                "-g 25 -c:v mpeg4 -q:v 2 -c:a aac -shortest -movflags +faststart '" + (folder / "heavy.mp4").string() + "'");
 }
 
+// The lectures and their server, made once for every test of the program.
+class ServedLectures : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        folder = std::make_unique<test::TempFolder>();
+        make_served_lectures(*folder);
+        server = std::make_unique<test::LectureServer>(folder->path());
+    }
+    void TearDown() override
+    {
+        server.reset();
+        folder.reset();
+    }
+
+    static inline std::unique_ptr<test::TempFolder> folder;
+    static inline std::unique_ptr<test::LectureServer> server;
+};
+const auto* const s_served = ::testing::AddGlobalTestEnvironment(new ServedLectures);
+
 class StreamingTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_folder = new test::TempFolder;
-        make_served_lectures(*s_folder);
-        s_server = new test::LectureServer(s_folder->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        delete s_folder;
-    }
 
     void SetUp() override
     {
@@ -67,16 +79,14 @@ protected:
         return std::any_of(reports.begin(), reports.end(), [&](const std::string& r) { return r.rfind(start, 0) == 0; });
     }
 
-    static test::TempFolder* s_folder;
-    static test::LectureServer* s_server;
+    test::TempFolder* s_folder = ServedLectures::folder.get();
+    test::LectureServer* s_server = ServedLectures::server.get();
     loop::ManualClock clock;
     loop::Loop loop { clock };
     TMediaPlayerForm form;
     std::vector<std::string> reports;
 };
 
-test::TempFolder* StreamingTest::s_folder = nullptr;
-test::LectureServer* StreamingTest::s_server = nullptr;
 
 TEST_F(StreamingTest, PlaysFromTheServerSeeksByRangeAndBookmarksThePictureShowing)
 {
@@ -94,7 +104,8 @@ TEST_F(StreamingTest, PlaysFromTheServerSeeksByRangeAndBookmarksThePictureShowin
     ASSERT_GT(log.size(), requests_before) << "the seek asked the server again";
     const std::string& seek_request = log.back();
     EXPECT_NE(seek_request.find("GET /heavy.mp4 206 \"bytes="), std::string::npos) << seek_request;
-    EXPECT_EQ(seek_request.find("\"bytes=0-\""), std::string::npos) << "from the target, not the start: " << seek_request;
+    EXPECT_EQ(seek_request.find("\"bytes=0-\""), std::string::npos) << "from the target, not the start: "
+                                                                      << ::testing::PrintToString(log);
 
     const std::string key = test::unique_kernel_name("stream");
     form.InitBookmark(key);
@@ -147,6 +158,136 @@ TEST_F(StreamingTest, AServerThatCannotServeIsAStatusAndAState)
         EXPECT_EQ(reports[2], "124 0");
         EXPECT_EQ(form.PlayState(), 0);
     }
+}
+
+
+// The faults of a real network, made by a proxy between the player and the server, on the loop's
+// real clock: the loop goes on all the while, and a timer of 10 ms keeps running on time.
+class StreamFaultTest : public ::testing::Test {
+protected:
+
+    void SetUp() override
+    {
+        test::TempRegistry::use();
+        test::use_own_rate_block();
+        test::play_sound_into(*s_folder / "played.raw");
+        form.on_play_state = [this](int32_t state) { states.push_back(state); };
+        form.on_status = [this](const std::string& text) { statuses.push_back(text); };
+        ticker.set_interval_ms(10);
+        ticker.on_tick = [this] {
+            int64_t now = loop.clock().now_ms();
+            int64_t waited_for_cpu = cpu_wait_ms();
+            if (last_tick_ms >= 0) {
+                longest_raw_gap_ms = std::max(longest_raw_gap_ms, now - last_tick_ms);
+                longest_gap_ms = std::max(longest_gap_ms, now - last_tick_ms - (waited_for_cpu - last_cpu_wait_ms));
+            }
+            last_tick_ms = now;
+            last_cpu_wait_ms = waited_for_cpu;
+        };
+        ticker.set_enabled(true);
+    }
+
+    // Runs the loop until `done`, for at most `limit_ms` of real time.
+    bool run_until(const std::function<bool()>& done, int64_t limit_ms)
+    {
+        int64_t end = loop.clock().now_ms() + limit_ms;
+        while (!done() && loop.clock().now_ms() < end)
+            loop.run_once(5);
+        return done();
+    }
+    // The loop's gaps count from here: opening the sound device and the first pictures are no
+    // part of what the network does.
+    void measure_from_now()
+    {
+        last_tick_ms = -1;
+        longest_gap_ms = longest_raw_gap_ms = 0;
+    }
+    // How long this thread has waited, runnable, for a CPU (the kernel's schedstat): on a machine
+    // shared by many builds that wait is the scheduler's, not the player's, and it is taken out
+    // of each gap.
+    static int64_t cpu_wait_ms()
+    {
+        std::ifstream stat("/proc/thread-self/schedstat");
+        int64_t running_ns = 0, waiting_ns = 0;
+        stat >> running_ns >> waiting_ns;
+        return waiting_ns / 1000000;
+    }
+    std::string raw_gaps() const
+    {
+        return "; longest gap with the waits for a CPU: " + std::to_string(longest_raw_gap_ms) + " ms";
+    }
+    bool status_seen(const std::string& start) const
+    {
+        return std::any_of(statuses.begin(), statuses.end(), [&](const std::string& s) { return s.rfind(start, 0) == 0; });
+    }
+
+    test::TempFolder* s_folder = ServedLectures::folder.get();
+    test::LectureServer* s_server = ServedLectures::server.get();
+    loop::Loop loop;
+    TMediaPlayerForm form;
+    loop::TimerCore ticker { loop };
+    int64_t last_tick_ms { -1 };
+    int64_t last_cpu_wait_ms { 0 };
+    // Milliseconds between ticks, less the time the thread waited for a CPU meanwhile.
+    int64_t longest_gap_ms { 0 };
+    int64_t longest_raw_gap_ms { 0 };
+    std::vector<int32_t> states;
+    std::vector<std::string> statuses;
+};
+
+
+TEST_F(StreamFaultTest, AStalledServerMakesItBufferAndItPlaysOnWhenTheServerComesBack)
+{
+    test::StallingProxy proxy(s_server->port());
+    form.OpenMedia(proxy.url("/heavy.mp4"));
+    form.Play();
+    ASSERT_TRUE(run_until([&] { return form.PositionMs() >= 500; }, 10000)) << "it plays";
+    measure_from_now();
+    proxy.stall();
+    ASSERT_TRUE(run_until([&] { return form.PlayState() == 7; }, 15000)) << "it runs dry and says so";
+    EXPECT_TRUE(status_seen("버퍼링 중 (")) << ::testing::PrintToString(statuses);
+    int64_t held_at = form.PositionMs();
+    run_until([] { return false; }, 300);
+    EXPECT_EQ(form.PositionMs(), held_at) << "the clock waits while buffering";
+    proxy.resume();
+    ASSERT_TRUE(run_until([&] { return form.PlayState() == 2 && form.PositionMs() > held_at + 300; }, 10000))
+        << "it plays on by itself";
+    EXPECT_LT(longest_gap_ms, 100) << "the loop never waited on the network" << raw_gaps();
+    std::cout << "the loop's longest gap while the server stalled: " << longest_gap_ms << " ms" << raw_gaps() << "\n";
+}
+
+TEST_F(StreamFaultTest, ACutConnectionIsResumedFromTheByteReached)
+{
+    test::StallingProxy proxy(s_server->port());
+    proxy.cut_after(3 << 20);
+    form.OpenMedia(proxy.url("/heavy.mp4"));
+    form.Play();
+    ASSERT_TRUE(run_until([&] { return form.PositionMs() >= 500; }, 10000));
+    measure_from_now();
+    ASSERT_TRUE(run_until([&] { return proxy.cuts() == 1 && form.PositionMs() >= 6000; }, 20000))
+        << ::testing::PrintToString(statuses);
+    EXPECT_GE(proxy.connections(), 2);
+    std::vector<std::string> log = s_server->access_log();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("GET /heavy.mp4 206 \"bytes=") != std::string::npos && line.find("bytes=0-") == std::string::npos;
+    })) << "asked again from where it was";
+    EXPECT_EQ(form.PlayState(), 2);
+    EXPECT_LT(longest_gap_ms, 100) << raw_gaps();
+}
+
+TEST_F(StreamFaultTest, AServerSilentPastTheLimitIsGivenUpWithAStatus)
+{
+    test::StallingProxy proxy(s_server->port());
+    form.SetInputLimits({ .open = std::chrono::seconds(5), .stall = std::chrono::milliseconds(1500),
+                          .reconnect_after = std::chrono::milliseconds(1000) });
+    form.OpenMedia(proxy.url("/heavy.mp4"));
+    form.Play();
+    ASSERT_TRUE(run_until([&] { return form.PositionMs() >= 500; }, 10000));
+    measure_from_now();
+    proxy.stall();
+    ASSERT_TRUE(run_until([&] { return form.PlayState() == 5; }, 30000)) << ::testing::PrintToString(statuses);
+    EXPECT_TRUE(status_seen("재생 오류: ")) << ::testing::PrintToString(statuses);
+    EXPECT_LT(longest_gap_ms, 100) << raw_gaps();
 }
 
 }
