@@ -108,11 +108,23 @@ bool DecodingSource::wait_for(const std::function<bool()>& settled, int64_t wait
     }
 }
 
+// Memory running out on this thread ends the media with a status, as a broken stream does; an
+// exception escaping a thread would end the process.
 void DecodingSource::run()
 {
     std::unique_ptr<MediaFile> media = open();
-    if (media)
+    if (!media)
+        return;
+    try {
         decode(*media);
+    } catch (const std::bad_alloc&) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.end("out of memory decoding the media");
+            ++m_changes;
+        }
+        m_changed.notify_all();
+    }
 }
 
 std::unique_ptr<MediaFile> DecodingSource::open()
