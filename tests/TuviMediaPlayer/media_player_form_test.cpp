@@ -5,11 +5,10 @@
 #include "platform/loop/loop.h"
 #include "platform/ui/rendering.h"
 #include "speedfilter/rate_block.h"
-#include "tests/TuviMediaPlayer/disk_audio.h"
+#include "tests/TuviMediaPlayer/form_reports.h"
 #include "tests/TuviMediaPlayer/test_media.h"
 #include "tests/platform/kernel/unique_name.h"
 #include "tests/support/error_of.h"
-#include "tests/support/own_rate_block.h"
 #include "tests/support/temp_folder.h"
 
 #include <cstdlib>
@@ -20,13 +19,6 @@
 
 namespace tuvi::mediaplayer {
 namespace {
-
-void run_ffmpeg(const std::string& arguments)
-{
-    std::string command = std::string(TUVI_FFMPEG_COMMAND) + " -v error -y " + arguments;
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("ffmpeg failed: " + command);
-}
 
 // Makes a QuickTime file's picture description claim another size: its width and height stand
 // 24 bytes after the sample entry's format code.
@@ -56,13 +48,8 @@ protected:
 
     void SetUp() override
     {
-        test::TempRegistry::use();
-        test::use_own_rate_block();
-        test::play_sound_into(*s_folder / "played.raw");
-        form.on_position = [this](int64_t ms) { reports.push_back("122 " + std::to_string(ms)); };
-        form.on_duration = [this](int64_t ms) { reports.push_back("123 " + std::to_string(ms)); };
-        form.on_play_state = [this](int32_t state) { reports.push_back("124 " + std::to_string(state)); };
-        form.on_status = [this](const std::string& text) { reports.push_back("125 " + text); };
+        test::prepare_form_test(*s_folder / "played.raw");
+        test::keep_reports(form, reports);
     }
 
     static std::string lecture() { return (*s_folder / "lecture.mkv").string(); }
@@ -229,9 +216,9 @@ TEST_F(MediaPlayerFormTest, HostileNamesAndFilesAreRefusedWithAStatusAndOddNames
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::filesystem::copy_file(lecture(), folder / "lec:ture.mkv");
     std::filesystem::copy_file(lecture(), folder / "강의 1.mkv");
-    run_ffmpeg("-f lavfi -i testsrc=size=64x48:rate=5:duration=1 -c:v mjpeg '" + (folder / "huge.mov").string() + "'");
+    test::run_ffmpeg("-f lavfi -i testsrc=size=64x48:rate=5:duration=1 -c:v mjpeg '" + (folder / "huge.mov").string() + "'");
     claim_picture_size(folder / "huge.mov", 16000, 16000);
-    run_ffmpeg("-f lavfi -i testsrc=size=160x120:rate=10:duration=2 -f lavfi -i sine=duration=2 -c:v libvpx -c:a libopus '"
+    test::run_ffmpeg("-f lavfi -i testsrc=size=160x120:rate=10:duration=2 -f lavfi -i sine=duration=2 -c:v libvpx -c:a libopus '"
                + (folder / "whole.webm").string() + "'");
     std::ifstream whole(folder / "whole.webm", std::ios::binary);
     std::string webm((std::istreambuf_iterator<char>(whole)), {});

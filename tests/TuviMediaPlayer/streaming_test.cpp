@@ -2,10 +2,10 @@
 
 #include "TuviPlayer/frame_block.h"
 #include "platform/loop/loop.h"
-#include "tests/TuviMediaPlayer/disk_audio.h"
+#include "tests/TuviMediaPlayer/form_reports.h"
 #include "tests/TuviMediaPlayer/lecture_server.h"
+#include "tests/TuviMediaPlayer/test_media.h"
 #include "tests/platform/kernel/unique_name.h"
-#include "tests/support/own_rate_block.h"
 #include "tests/support/temp_folder.h"
 
 #include <fstream>
@@ -16,27 +16,20 @@
 namespace tuvi::mediaplayer {
 namespace {
 
-void run_ffmpeg(const std::string& arguments)
-{
-    std::string command = std::string(TUVI_FFMPEG_COMMAND) + " -v error -y " + arguments;
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("ffmpeg failed: " + command);
-}
-
 // The lecture a server streams: six seconds of 10 pictures a second and a tone, as faststart MP4,
 // as item 1, and cut into 2-second HLS segments; and a heavier one of 20 seconds whose data
 // outruns the sockets' buffers, for the faults.
 void make_served_lectures(const test::TempFolder& folder)
 {
     std::string mp4 = (folder / "lecture.mp4").string();
-    run_ffmpeg("-f lavfi -i testsrc=duration=6:size=160x120:rate=10 -f lavfi -i sine=frequency=440:duration=6 -ac 2 "
+    test::run_ffmpeg("-f lavfi -i testsrc=duration=6:size=160x120:rate=10 -f lavfi -i sine=frequency=440:duration=6 -ac 2 "
                "-g 10 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -shortest -movflags +faststart '" + mp4 + "'");
     std::filesystem::create_directories(folder / "items");
     std::filesystem::create_directories(folder / "hls");
     std::filesystem::copy_file(mp4, folder / "items" / "1.mp4");
-    run_ffmpeg("-i '" + mp4 + "' -c copy -f hls -hls_time 2 -hls_playlist_type vod -hls_segment_filename '"
+    test::run_ffmpeg("-i '" + mp4 + "' -c copy -f hls -hls_time 2 -hls_playlist_type vod -hls_segment_filename '"
                + (folder / "hls" / "lecture%d.ts").string() + "' '" + (folder / "hls" / "lecture.m3u8").string() + "'");
-    run_ffmpeg("-f lavfi -i testsrc2=duration=20:size=640x360:rate=25 -f lavfi -i sine=frequency=440:duration=20 -ac 2 "
+    test::run_ffmpeg("-f lavfi -i testsrc2=duration=20:size=640x360:rate=25 -f lavfi -i sine=frequency=440:duration=20 -ac 2 "
                "-g 25 -c:v mpeg4 -q:v 2 -c:a aac -shortest -movflags +faststart '" + (folder / "heavy.mp4").string() + "'");
 }
 
@@ -65,13 +58,8 @@ protected:
 
     void SetUp() override
     {
-        test::TempRegistry::use();
-        test::use_own_rate_block();
-        test::play_sound_into(*s_folder / "played.raw");
-        form.on_position = [this](int64_t ms) { reports.push_back("122 " + std::to_string(ms)); };
-        form.on_duration = [this](int64_t ms) { reports.push_back("123 " + std::to_string(ms)); };
-        form.on_play_state = [this](int32_t state) { reports.push_back("124 " + std::to_string(state)); };
-        form.on_status = [this](const std::string& text) { reports.push_back("125 " + text); };
+        test::prepare_form_test(*s_folder / "played.raw");
+        test::keep_reports(form, reports);
     }
 
     bool reported(const std::string& start) const
@@ -168,9 +156,7 @@ protected:
 
     void SetUp() override
     {
-        test::TempRegistry::use();
-        test::use_own_rate_block();
-        test::play_sound_into(*s_folder / "played.raw");
+        test::prepare_form_test(*s_folder / "played.raw");
         form.on_play_state = [this](int32_t state) { states.push_back(state); };
         form.on_status = [this](const std::string& text) { statuses.push_back(text); };
         ticker.set_interval_ms(10);

@@ -3,7 +3,9 @@
 // reports reach the player control; the test players play instead when it is not registered, or
 // when the page's query asks for them.
 
+#include "TuviMediaPlayer/interrupt_deadline.h"
 #include "TuviMediaPlayer/media_file.h"
+#include "TuviMediaPlayer/media_name.h"
 #include "platform/base/file_bytes.h"
 #include "platform/image/jpeg.h"
 #include "tests/TuviMediaPlayer/test_media.h"
@@ -102,7 +104,8 @@ double mean_difference(const image::Bitmap& a, const image::Bitmap& b)
 // The time of the file's picture that looks most like `picture`.
 int64_t time_of_likest_picture(const std::filesystem::path& file, const image::Bitmap& picture)
 {
-    mediaplayer::MediaFile media(file);
+    mediaplayer::InterruptDeadline interrupt;
+    mediaplayer::MediaFile media(mediaplayer::locate_media(file.string()), interrupt);
     std::vector<mediaplayer::VideoFrame> pictures;
     std::vector<mediaplayer::AudioChunk> sound;
     double best = std::numeric_limits<double>::max();
