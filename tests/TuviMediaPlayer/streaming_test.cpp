@@ -86,14 +86,12 @@ TEST_F(StreamingTest, PlaysFromTheServerSeeksByRangeAndBookmarksThePictureShowin
     EXPECT_EQ(form.PositionMs(), 1000);
     ASSERT_FALSE(form.Screen.picture().empty());
 
-    size_t requests_before = s_server->access_log().size();
     form.SetPositionMs(15330);
+    // nginx logs a request when it ends: the first one, cut short by the seek, may come after.
     std::vector<std::string> log = s_server->access_log();
-    ASSERT_GT(log.size(), requests_before) << "the seek asked the server again";
-    const std::string& seek_request = log.back();
-    EXPECT_NE(seek_request.find("GET /heavy.mp4 206 \"bytes="), std::string::npos) << seek_request;
-    EXPECT_EQ(seek_request.find("\"bytes=0-\""), std::string::npos) << "from the target, not the start: "
-                                                                      << ::testing::PrintToString(log);
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.starts_with("GET /heavy.mp4 206 \"bytes=") && !line.starts_with("GET /heavy.mp4 206 \"bytes=0-");
+    })) << "the seek asked from the target, not the start: " << ::testing::PrintToString(log);
 
     const std::string key = test::unique_kernel_name("stream");
     form.InitBookmark(key);
