@@ -1,6 +1,7 @@
 #include "TuviMediaPlayer/TMediaPlayerForm.h"
 
 #include "TuviMediaPlayer/bookmark_frame.h"
+#include "TuviMediaPlayer/media_name.h"
 #include "TuviMediaPlayer/sound_graph.h"
 #include "platform/base/error.h"
 #include "platform/base/file_bytes.h"
@@ -28,18 +29,11 @@ constexpr const char* k_no_sound_text = "소리를 낼 수 없습니다: ";     
 // The pictures follow the rate but the sound cannot: no speed filter is registered, or the rate
 // block could not be made.
 constexpr const char* k_sound_unstretched_text = "속도 조절 필터가 없어 소리는 보통 속도로 재생됩니다";
-
-// A file: URL names a local file; anything else goes to FFmpeg as it is.
-std::string local_name(const std::string& name)
-{
-    constexpr std::string_view file_scheme = "file://";
-    if (name.rfind(file_scheme, 0) != 0)
-        return name;
-    std::string rest = name.substr(file_scheme.size());
-    if (rest.rfind("localhost/", 0) == 0)
-        rest.erase(0, std::string_view("localhost").size());
-    return rest;
-}
+// The lecture's key names no frame block (empty, or with a separator): it plays without bookmarks.
+constexpr const char* k_no_bookmarks_text = "책갈피를 쓸 수 없습니다: "; // bookmarks cannot be taken:
+constexpr const char* k_connecting_text = "서버에 연결하는 중: "; // connecting to the server:
+// Buffering, with how full the buffer is: "버퍼링 중 (40%)".
+constexpr const char* k_buffering_text = "버퍼링 중";
 
 }
 
@@ -81,6 +75,11 @@ TMediaPlayerForm::TMediaPlayerForm()
     m_playback.on_picture_changed = [this] { ShowPicture(); };
     m_playback.on_state_changed = [this](mediaplayer::PlayState state) { PlaybackStateChange(state); };
     m_playback.on_status = [this](const std::string& text) { Status(k_broken_text + text); };
+    m_playback.on_opened = [this] { MediaOpened(); };
+    m_playback.on_open_failed = [this](const std::string& reason) { CannotOpen(reason); };
+    m_playback.on_buffering = [this](int percent) {
+        Status(std::string(k_buffering_text) + " (" + std::to_string(percent) + "%)");
+    };
     m_playback.on_sound = [this](const AudioChunk& chunk) {
         if (m_sound)
             m_sound->queue(chunk);
@@ -91,28 +90,63 @@ TMediaPlayerForm::~TMediaPlayerForm() = default;
 
 void TMediaPlayerForm::OpenMedia(const std::string& name)
 {
+    OpenNamed(name, [&] { return locate_media(name); });
+}
+
+void TMediaPlayerForm::OpenServerMedia(const std::string& host, int32_t port, const std::string& media_file)
+{
+    OpenNamed(media_file, [&] {
+        int32_t item = streaming_name_item(media_file);
+        std::string url = item > 0 ? server_item_url(host, port, item)
+                                   : server_file_url(host, port, streaming_name_path(media_file));
+        return locate_media(url);
+    });
+}
+
+void TMediaPlayerForm::OpenServerItem(const std::string& host, int32_t port, int32_t item)
+{
+    OpenNamed("item " + std::to_string(item), [&] { return locate_media(server_item_url(host, port, item)); });
+}
+
+void TMediaPlayerForm::OpenNamed(const std::string& name, const std::function<MediaLocation()>& locate)
+{
     m_sound.reset();
     m_playback.close();
+    FrameTimer.set_enabled(false);
     Screen.set_picture({});
     m_media_name = name;
     m_last_report_ms = -1;
     if (name.empty())
         return;
+    MediaLocation location;
     try {
-        m_playback.open(local_name(name));
+        location = locate();
     } catch (const base::Error& error) {
-        Status(k_cannot_open_text + base::ansi_to_utf8(error.message()));
-        if (on_play_state)
-            on_play_state(static_cast<int32_t>(mediaplayer::PlayState::NotStarted));
+        CannotOpen(error.message());
         return;
     }
+    if (location.remote)
+        Status(k_connecting_text + location.url);
+    m_playback.open(location, m_input_limits);
+    FrameTimer.set_enabled(m_playback.is_open());
+}
+
+void TMediaPlayerForm::MediaOpened()
+{
     OpenRateBlock();
     FollowRateBlock();
-    m_playback.seek(0);
     if (on_duration)
         on_duration(DurationMs());
     Status(k_ready_text);
     OpenSound();
+}
+
+void TMediaPlayerForm::CannotOpen(const std::string& reason)
+{
+    FrameTimer.set_enabled(false);
+    Status(k_cannot_open_text + base::ansi_to_utf8(reason));
+    if (on_play_state)
+        on_play_state(static_cast<int32_t>(mediaplayer::PlayState::NotStarted));
 }
 
 // A file whose sound cannot be played still shows its pictures.
@@ -169,7 +203,7 @@ void TMediaPlayerForm::OpenCaptions(const std::string& name)
     m_captions = {};
     if (!name.empty()) {
         try {
-            std::vector<uint8_t> bytes = base::read_file_bytes(local_name(name));
+            std::vector<uint8_t> bytes = base::read_file_bytes(media_name_for_message(locate_media(name)));
             m_captions = SamiCaptions::parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         } catch (const base::Error& error) {
             Status(k_cannot_open_text + base::ansi_to_utf8(error.message()));
@@ -249,11 +283,19 @@ void TMediaPlayerForm::ToggleCaption()
 void TMediaPlayerForm::InitBookmark(const std::string& key)
 {
     m_bookmark_frame.reset();
-    m_bookmark_frame = std::make_unique<BookmarkFrame>(key);
+    m_bookmark_refusal.clear();
+    try {
+        m_bookmark_frame = std::make_unique<BookmarkFrame>(key);
+    } catch (const base::Error& error) {
+        m_bookmark_refusal = error.message();
+        Status(k_no_bookmarks_text + base::ansi_to_utf8(m_bookmark_refusal));
+    }
 }
 
 void TMediaPlayerForm::PlaceBookmark()
 {
+    if (!m_bookmark_refusal.empty())
+        throw base::Error("the lecture cannot take bookmarks: " + m_bookmark_refusal);
     if (!m_bookmark_frame)
         throw base::Error("the player has no bookmark frame block: call initBookmark with the lecture's key first");
     const VideoFrame* picture = m_playback.picture();
@@ -277,7 +319,6 @@ void TMediaPlayerForm::FrameTimerTimer()
 void TMediaPlayerForm::PlaybackStateChange(mediaplayer::PlayState state)
 {
     bool playing = state == mediaplayer::PlayState::Playing;
-    FrameTimer.set_enabled(playing);
     if (m_sound)
         m_sound->set_playing(playing);
     if (!playing)

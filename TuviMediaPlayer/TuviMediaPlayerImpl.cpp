@@ -214,7 +214,9 @@ HRESULT Impl::get_MediaFile(std::u16string* value)
 
 HRESULT Impl::put_MediaFile(const std::u16string& value)
 {
-    return put_FileName(value);
+    if (!streamed())
+        return put_FileName(value);
+    return guard([&] { form().OpenServerMedia(utf8(m_server_ip), m_server_port, utf8(value)); });
 }
 
 HRESULT Impl::get_WebScriptURL(std::u16string* value)
@@ -248,7 +250,14 @@ HRESULT Impl::get_MediaItem(int32_t* value) { return read(value, m_media_item); 
 HRESULT Impl::put_MediaItem(int32_t value)
 {
     m_media_item = value;
-    return S_OK;
+    if (!streamed())
+        return S_OK;
+    return guard([&] { form().OpenServerItem(utf8(m_server_ip), m_server_port, value); });
+}
+
+bool Impl::streamed() const
+{
+    return !m_server_ip.empty() && m_server_port != 0;
 }
 
 HRESULT Impl::get_AccessMode(int32_t* value) { return read(value, m_access_mode); }

@@ -5,20 +5,34 @@
 #include "platform/loop/loop.h"
 #include "platform/ui/rendering.h"
 #include "speedfilter/rate_block.h"
-#include "tests/TuviMediaPlayer/disk_audio.h"
+#include "tests/TuviMediaPlayer/form_reports.h"
 #include "tests/TuviMediaPlayer/test_media.h"
 #include "tests/platform/kernel/unique_name.h"
 #include "tests/support/error_of.h"
-#include "tests/support/own_rate_block.h"
 #include "tests/support/temp_folder.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <fstream>
 #include <iterator>
 #include <gtest/gtest.h>
 
 namespace tuvi::mediaplayer {
 namespace {
+
+// Makes a QuickTime file's picture description claim another size: its width and height stand
+// 24 bytes after the sample entry's format code.
+void claim_picture_size(const std::filesystem::path& file, uint16_t width, uint16_t height)
+{
+    std::fstream movie(file, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(movie)), {});
+    size_t entry = bytes.find("jpeg", bytes.find("stsd"));
+    if (entry == std::string::npos)
+        throw std::runtime_error("no jpeg sample entry in " + file.string());
+    const char size[] = { char(width >> 8), char(width & 255), char(height >> 8), char(height & 255) };
+    movie.seekp(static_cast<std::streamoff>(entry + 4 + 24));
+    movie.write(size, sizeof size);
+}
 
 // The player's form on a two-second lecture, on a loop with a manual clock; its sound goes to
 // SDL's disk driver, and its reports are kept as lines "code value" as the page would send them.
@@ -34,13 +48,8 @@ protected:
 
     void SetUp() override
     {
-        test::TempRegistry::use();
-        test::use_own_rate_block();
-        test::play_sound_into(*s_folder / "played.raw");
-        form.on_position = [this](int64_t ms) { reports.push_back("122 " + std::to_string(ms)); };
-        form.on_duration = [this](int64_t ms) { reports.push_back("123 " + std::to_string(ms)); };
-        form.on_play_state = [this](int32_t state) { reports.push_back("124 " + std::to_string(state)); };
-        form.on_status = [this](const std::string& text) { reports.push_back("125 " + text); };
+        test::prepare_form_test(*s_folder / "played.raw");
+        test::keep_reports(form, reports);
     }
 
     static std::string lecture() { return (*s_folder / "lecture.mkv").string(); }
@@ -195,6 +204,69 @@ TEST_F(MediaPlayerFormTest, SaysSoWhenNoSpeedFilterCanStretchTheSound)
     EXPECT_TRUE(reports.empty());
     form.SetRate(1.4);
     EXPECT_EQ(reports, (std::vector<std::string> { "125 속도 조절 필터가 없어 소리는 보통 속도로 재생됩니다" }));
+}
+
+// Names and files a page may hand the player that are no lecture, or a lecture in a name that
+// looks like something else: each is refused or played with a status at once, never a hang, a
+// script error or gigabytes of memory.
+TEST_F(MediaPlayerFormTest, HostileNamesAndFilesAreRefusedWithAStatusAndOddNamesPlay)
+{
+    test::TempFolder folder;
+    const std::filesystem::path fifo = folder / "pipe.mp4";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::copy_file(lecture(), folder / "lec:ture.mkv");
+    std::filesystem::copy_file(lecture(), folder / "강의 1.mkv");
+    test::run_ffmpeg("-f lavfi -i testsrc=size=64x48:rate=5:duration=1 -c:v mjpeg '" + (folder / "huge.mov").string() + "'");
+    claim_picture_size(folder / "huge.mov", 16000, 16000);
+    test::run_ffmpeg("-f lavfi -i testsrc=size=160x120:rate=10:duration=2 -f lavfi -i sine=duration=2 -c:v libvpx -c:a libopus '"
+               + (folder / "whole.webm").string() + "'");
+    std::ifstream whole(folder / "whole.webm", std::ios::binary);
+    std::string webm((std::istreambuf_iterator<char>(whole)), {});
+    folder.write("truncated.webm", webm.substr(0, webm.size() / 3));
+
+    const std::string refused = "125 파일을 열 수 없습니다: ";
+    const std::string ready = "125 재생 준비 완료";
+    struct Case {
+        std::string name;
+        std::string first_status;
+        std::string because;
+    };
+    const Case cases[] = {
+        { fifo.string(), refused, "not a regular file" },
+        { "/dev/zero", refused, "not a regular file" },
+        { "udp://127.0.0.1:5000", refused, "not udp" },
+        { "tcp://0.0.0.0:5000?listen", refused, "not tcp" },
+        { (folder / "huge.mov").string(), refused, "16000 x 16000 pixels" },
+        { (folder / "truncated.webm").string(), "125 ", "" },
+        { (folder / "lec:ture.mkv").string(), ready, "" },
+        { "file://" + (folder / "%EA%B0%95%EC%9D%98%201.mkv").string(), ready, "" },
+    };
+    for (const Case& c : cases) {
+        reports.clear();
+        EXPECT_NO_THROW(form.OpenMedia(c.name)) << c.name;
+        auto status = std::find_if(reports.begin(), reports.end(), [](const std::string& r) { return r.rfind("125 ", 0) == 0; });
+        ASSERT_NE(status, reports.end()) << c.name;
+        EXPECT_EQ(status->rfind(c.first_status, 0), 0u) << c.name << ": " << *status;
+        EXPECT_NE(status->find(c.because), std::string::npos) << c.name << ": " << *status;
+        EXPECT_NO_THROW(form.Play());
+        clock.advance(500);
+    }
+}
+
+TEST_F(MediaPlayerFormTest, AKeyThatNamesNoBlockLetsTheLecturePlayAndRefusesBookmarksSayingWhy)
+{
+    for (std::string key : { "", "a/b" }) {
+        form.OpenMedia(lecture());
+        reports.clear();
+        EXPECT_NO_THROW(form.InitBookmark(key)) << "the page's init script goes on to MediaFile=";
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].rfind("125 책갈피를 쓸 수 없습니다: ", 0), 0u) << reports[0];
+        form.Play();
+        clock.advance(500);
+        EXPECT_EQ(form.PositionMs(), 500) << "the lecture plays";
+        std::string refusal = test::error_of([&] { form.PlaceBookmark(); });
+        EXPECT_NE(refusal.find("cannot take bookmarks"), std::string::npos) << refusal;
+    }
 }
 
 }

@@ -13,6 +13,14 @@ namespace tuvi::test {
 // The tone of every test file.
 inline constexpr int k_test_tone_hz = 440;
 
+// Runs the ffmpeg command with the arguments (quoted by the caller where a path needs it).
+inline void run_ffmpeg(const std::string& arguments)
+{
+    std::string command = std::string(TUVI_FFMPEG_COMMAND) + " -v error -y " + arguments;
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("ffmpeg failed: " + command);
+}
+
 // Makes FILE (its extension picks the container) of `seconds` with `fps` pictures of 160x120 a
 // second and a 440 Hz tone at 44100 Hz in `channels` channels.
 inline void make_test_media(const std::filesystem::path& file, int seconds, int fps = 10, int channels = 2)

@@ -3,9 +3,12 @@
 // reports reach the player control; the test players play instead when it is not registered, or
 // when the page's query asks for them.
 
+#include "TuviMediaPlayer/interrupt_deadline.h"
 #include "TuviMediaPlayer/media_file.h"
+#include "TuviMediaPlayer/media_name.h"
 #include "platform/base/file_bytes.h"
 #include "platform/image/jpeg.h"
+#include "tests/TuviMediaPlayer/lecture_server.h"
 #include "tests/TuviMediaPlayer/test_media.h"
 #include "tests/platform/kernel/unique_name.h"
 #include "tests/platform/com/temp_registry.h"
@@ -66,7 +69,7 @@ setInterval(function () {
 const char* const k_bookmark_page = R"html(<!DOCTYPE html>
 <html><head><meta charset="utf-8"></head><body>
 <object id="Player" classid="clsid:D272260F-D335-4198-B0E5-B22F61141D79" width="447" height="398">
-  <param name="FileName" value="kpl://127.0.0.1/MEDIA:8000">
+  <param name="FileName" value="STREAM">
   <param name="ContentsKey" value="KEY">
   <param name="TBMDir" value="bookmarks">
   <param name="InitPlayerURL" value="pages/player.html">
@@ -102,7 +105,8 @@ double mean_difference(const image::Bitmap& a, const image::Bitmap& b)
 // The time of the file's picture that looks most like `picture`.
 int64_t time_of_likest_picture(const std::filesystem::path& file, const image::Bitmap& picture)
 {
-    mediaplayer::MediaFile media(file);
+    mediaplayer::InterruptDeadline interrupt;
+    mediaplayer::MediaFile media(mediaplayer::locate_media(file.string()), interrupt);
     std::vector<mediaplayer::VideoFrame> pictures;
     std::vector<mediaplayer::AudioChunk> sound;
     double best = std::numeric_limits<double>::max();
@@ -210,11 +214,13 @@ TEST_F(PlayerPagePlayers, TheTestPlayersPlayWithoutTheNativePlayerOrWhenTheQuery
 
 // The proof that a bookmark holds the picture of its time: the JPEG the player control wrote from
 // the native player's frame block is, of all the file's pictures, likest the one of the second
-// that BookmarkEvent names.
+// that BookmarkEvent names. The lecture is streamed: nginx serves it on loopback, and the player
+// control's streaming name leads the native player there.
 TEST_F(PlayerPagePlayers, ABookmarkOfTheNativePlayerIsThePictureOfItsSecond)
 {
+    test::LectureServer server(folder.path());
     std::string page = k_bookmark_page;
-    page.replace(page.find("MEDIA"), 5, (folder / "clip.mp4").string().substr(1));
+    page.replace(page.find("STREAM"), 6, "kpl://127.0.0.1/clip.mp4:" + std::to_string(server.port()));
     page.replace(page.find("KEY"), 3, unique_kernel_name("bookmark"));
     folder.write("bookmark.html", page);
     std::filesystem::create_directories(folder / "bookmarks" / "temp"); // as the bookmark strip leaves it
