@@ -13,6 +13,12 @@ namespace {
 // the player skips ahead rather than freezing the page while it catches up.
 constexpr int max_packets_per_advance = 400;
 
+// A seek reads the file from this much before its target. A container seeks to the picture key
+// frame at or before the target, and the sound stored ahead of that key frame would be missed: up
+// to one packet of sound after the target (23 ms of AAC, more in some files). More margin only
+// costs decoding what is thrown away.
+constexpr int64_t seek_lead_ms = 100;
+
 }
 
 Playback::Playback(const loop::Clock& clock)
@@ -33,6 +39,7 @@ void Playback::close()
 {
     m_media.reset();
     forget_decoded();
+    m_reached_end = false;
     m_picture.reset();
     m_clock.pause();
     m_clock.set_position(0);
@@ -55,6 +62,9 @@ void Playback::play()
 {
     if (!m_media || m_state == PlayState::Playing)
         return;
+    // As a player does: after the end, playing starts the media again.
+    if (m_reached_end)
+        seek(0);
     m_clock.start();
     set_state(PlayState::Playing);
     advance();
@@ -82,8 +92,9 @@ void Playback::seek(int64_t ms)
     if (!m_media)
         return;
     ms = std::clamp<int64_t>(ms, 0, std::max<int64_t>(length_ms(), 0));
-    m_media->seek(ms);
+    m_media->seek(std::max<int64_t>(ms - seek_lead_ms, 0));
     forget_decoded();
+    m_reached_end = false;
     m_clock.set_position(ms);
     decode_up_to(ms);
     show_due_picture(ms);
@@ -115,6 +126,7 @@ void Playback::advance()
     bool nothing_left = m_decoded_all && m_pictures.empty() && m_sound.empty();
     if (m_state == PlayState::Playing && (nothing_left || position >= length_ms())) {
         m_clock.pause();
+        m_reached_end = true;
         set_state(PlayState::Stopped);
     }
 }
@@ -162,10 +174,25 @@ void Playback::hand_on_due_sound(int64_t position_ms)
     while (!m_sound.empty() && m_sound.front().time_ms <= position_ms + sound_lead_ms) {
         AudioChunk chunk = std::move(m_sound.front());
         m_sound.pop_front();
-        // Sound from before a seek's target, decoded from the key frame before it, is not heard.
-        if (chunk_end_ms(chunk) > position_ms && on_sound)
+        // Sound from before a seek's target, decoded from the key frame before it, is not heard:
+        // the first sound after a seek is the sound at the target.
+        if (chunk_end_ms(chunk) <= position_ms)
+            continue;
+        drop_sound_before(chunk, position_ms);
+        if (on_sound)
             on_sound(chunk);
     }
+}
+
+void Playback::drop_sound_before(AudioChunk& chunk, int64_t position_ms) const
+{
+    if (chunk.time_ms >= position_ms)
+        return;
+    const AudioFormat& format = m_media->audio_format();
+    const auto frames = (position_ms - chunk.time_ms) * format.sample_rate / 1000;
+    const auto samples = std::min(static_cast<std::size_t>(frames) * format.channels, chunk.samples.size());
+    chunk.samples.erase(chunk.samples.begin(), chunk.samples.begin() + static_cast<std::ptrdiff_t>(samples));
+    chunk.time_ms = position_ms;
 }
 
 int64_t Playback::chunk_end_ms(const AudioChunk& chunk) const

@@ -41,6 +41,7 @@ public:
     bool has_video() const;
     std::optional<AudioFormat> audio_format() const;
 
+    // Plays from the position; after the end was reached, from the start.
     void play();
     void pause();
     // Pauses at the start.
@@ -76,6 +77,8 @@ private:
     void show_due_picture(int64_t position_ms);
     void hand_on_due_sound(int64_t position_ms);
     int64_t chunk_end_ms(const AudioChunk& chunk) const;
+    // Cuts off the chunk's sound before the position, as far as it reaches before it.
+    void drop_sound_before(AudioChunk& chunk, int64_t position_ms) const;
     void set_state(PlayState state);
     void forget_decoded();
 
@@ -85,6 +88,8 @@ private:
     std::deque<AudioChunk> m_sound;
     std::optional<VideoFrame> m_picture;
     bool m_decoded_all { false };
+    // Playing stopped at the end of the media, and no seek has moved away from it since.
+    bool m_reached_end { false };
     PlayState m_state { PlayState::NotStarted };
 };
 
