@@ -249,3 +249,63 @@ TEST_F(GraphTest, TheSourceSeeksAndARendererStoppedEarlyLeavesNoFile)
     EXPECT_FALSE(std::filesystem::exists(folder / "cut.wav"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
+
+TEST_F(GraphTest, CompletionWaitsForTheLastOfTwoRenderers)
+{
+    const MediaType type = pcm_media_type(1, 8000, 16);
+    auto first = make_filter<SampleSource>(type);
+    auto second = make_filter<SampleSource>(type);
+    auto first_sink = make_filter<SampleSink>();
+    auto second_sink = make_filter<SampleSink>();
+    graph->AddFilter(first.get(), u"First");
+    graph->AddFilter(second.get(), u"Second");
+    graph->AddFilter(first_sink.get(), u"First sink");
+    graph->AddFilter(second_sink.get(), u"Second sink");
+    ASSERT_EQ(graph->ConnectDirect(first->pin(), first_sink->pin(), nullptr), S_OK);
+    ASSERT_EQ(graph->ConnectDirect(second->pin(), second_sink->pin(), nullptr), S_OK);
+    ASSERT_EQ(graph->Run(), S_OK);
+
+    long code = -1;
+    EXPECT_EQ(graph->WaitForCompletion(0, &code), E_ABORT);
+    EXPECT_EQ(first->end(), S_OK);
+    EXPECT_EQ(graph->WaitForCompletion(0, &code), E_ABORT) << "one of two renderers is still running";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(second->end(), S_OK);
+    EXPECT_EQ(graph->WaitForCompletion(0, &code), S_OK);
+    EXPECT_EQ(code, EC_COMPLETE);
+    graph->Stop();
+}
+
+TEST_F(GraphTest, AnErrorAbortEndsTheWaitAndNoLaterCompletionHidesIt)
+{
+    tuvi::test::TempFolder folder;
+    const MediaType type = pcm_media_type(1, 8000, 16);
+    auto healthy = make_filter<SampleSource>(type);
+    auto writing = make_filter<SampleSource>(type);
+    auto sink = make_filter<SampleSink>();
+    auto renderer = make_filter<WavRenderer>();
+    graph->AddFilter(healthy.get(), u"Healthy");
+    graph->AddFilter(writing.get(), u"Writing");
+    graph->AddFilter(sink.get(), u"Sink");
+    graph->AddFilter(renderer.get(), u"Renderer");
+    ASSERT_EQ(graph->ConnectDirect(healthy->pin(), sink->pin(), nullptr), S_OK);
+    ASSERT_EQ(graph->ConnectDirect(writing->pin(), renderer->GetPin(0), nullptr), S_OK);
+    renderer->SetFileName((folder / "no such folder" / "out.wav").string(), nullptr);
+
+    EXPECT_TRUE(FAILED(graph->Run()));
+    long code = -1;
+    EXPECT_EQ(graph->WaitForCompletion(0, &code), S_OK);
+    EXPECT_EQ(code, EC_ERRORABORT);
+    ASSERT_TRUE(renderer->failure().has_value());
+    EXPECT_NE(renderer->failure()->find("no such folder"), std::string::npos) << *renderer->failure();
+
+    renderer->SetFileName((folder / "out.wav").string(), nullptr);
+    ASSERT_EQ(graph->Run(), S_OK);
+    EXPECT_EQ(graph->WaitForCompletion(0, &code), E_ABORT) << "a new run starts without the old event";
+    sink->NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
+    EXPECT_EQ(healthy->end(), S_OK);
+    EXPECT_EQ(writing->end(), S_OK);
+    EXPECT_EQ(graph->WaitForCompletion(0, &code), S_OK);
+    EXPECT_EQ(code, EC_ERRORABORT) << "both renderers completed after the abort";
+    graph->Stop();
+}
