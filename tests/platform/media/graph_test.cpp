@@ -85,6 +85,17 @@ protected:
         graph = com::make<FilterGraph>();
     }
 
+    // A branch of the graph: a source of 16-bit mono PCM connected straight to `input`, the pin
+    // of `renderer`.
+    ComPtr<SampleSource> add_branch(IBaseFilter* renderer, IPin* input)
+    {
+        auto source = make_filter<SampleSource>(pcm_media_type(1, 8000, 16));
+        graph->AddFilter(source.get(), u"Source");
+        graph->AddFilter(renderer, u"Renderer");
+        EXPECT_EQ(graph->ConnectDirect(source->pin(), input, nullptr), S_OK);
+        return source;
+    }
+
     ComPtr<FilterGraph> graph;
 };
 
@@ -252,17 +263,10 @@ TEST_F(GraphTest, TheSourceSeeksAndARendererStoppedEarlyLeavesNoFile)
 
 TEST_F(GraphTest, CompletionWaitsForTheLastOfTwoRenderers)
 {
-    const MediaType type = pcm_media_type(1, 8000, 16);
-    auto first = make_filter<SampleSource>(type);
-    auto second = make_filter<SampleSource>(type);
     auto first_sink = make_filter<SampleSink>();
     auto second_sink = make_filter<SampleSink>();
-    graph->AddFilter(first.get(), u"First");
-    graph->AddFilter(second.get(), u"Second");
-    graph->AddFilter(first_sink.get(), u"First sink");
-    graph->AddFilter(second_sink.get(), u"Second sink");
-    ASSERT_EQ(graph->ConnectDirect(first->pin(), first_sink->pin(), nullptr), S_OK);
-    ASSERT_EQ(graph->ConnectDirect(second->pin(), second_sink->pin(), nullptr), S_OK);
+    auto first = add_branch(first_sink.get(), first_sink->pin());
+    auto second = add_branch(second_sink.get(), second_sink->pin());
     ASSERT_EQ(graph->Run(), S_OK);
 
     long code = -1;
@@ -279,17 +283,10 @@ TEST_F(GraphTest, CompletionWaitsForTheLastOfTwoRenderers)
 TEST_F(GraphTest, AnErrorAbortEndsTheWaitAndNoLaterCompletionHidesIt)
 {
     tuvi::test::TempFolder folder;
-    const MediaType type = pcm_media_type(1, 8000, 16);
-    auto healthy = make_filter<SampleSource>(type);
-    auto writing = make_filter<SampleSource>(type);
     auto sink = make_filter<SampleSink>();
     auto renderer = make_filter<WavRenderer>();
-    graph->AddFilter(healthy.get(), u"Healthy");
-    graph->AddFilter(writing.get(), u"Writing");
-    graph->AddFilter(sink.get(), u"Sink");
-    graph->AddFilter(renderer.get(), u"Renderer");
-    ASSERT_EQ(graph->ConnectDirect(healthy->pin(), sink->pin(), nullptr), S_OK);
-    ASSERT_EQ(graph->ConnectDirect(writing->pin(), renderer->GetPin(0), nullptr), S_OK);
+    auto healthy = add_branch(sink.get(), sink->pin());
+    auto writing = add_branch(renderer.get(), renderer->GetPin(0));
     renderer->SetFileName((folder / "no such folder" / "out.wav").string(), nullptr);
 
     EXPECT_TRUE(FAILED(graph->Run()));

@@ -233,6 +233,12 @@ TEST_F(RegistryTest, AFileThatCannotBeCreatedIsAnErrorNamingIt)
 TEST_F(RegistryTest, AnythingButARegistryAtItsPathIsAnErrorNamingIt)
 {
     std::filesystem::create_directories(m_file.parent_path());
+    auto database_with = [&](const char* statement) {
+        sqlite3* database = nullptr;
+        sqlite3_open(m_file.c_str(), &database);
+        sqlite3_exec(database, statement, nullptr, nullptr, nullptr);
+        sqlite3_close(database);
+    };
     struct Case {
         const char* what;
         std::function<void()> setup;
@@ -245,22 +251,9 @@ TEST_F(RegistryTest, AnythingButARegistryAtItsPathIsAnErrorNamingIt)
         { "a damaged database header",
             [&] { std::ofstream(m_file, std::ios::binary) << "SQLite format 3" << '\0' << std::string(4080, '\xFF'); },
             "", true },
-        { "another program's database",
-            [&] {
-                sqlite3* database = nullptr;
-                sqlite3_open(m_file.c_str(), &database);
-                sqlite3_exec(database, "CREATE TABLE songs (title TEXT)", nullptr, nullptr, nullptr);
-                sqlite3_close(database);
-            },
-            "", true },
-        { "a table of our name but not our columns",
-            [&] {
-                sqlite3* database = nullptr;
-                sqlite3_open(m_file.c_str(), &database);
-                sqlite3_exec(database, "CREATE TABLE keys (title TEXT)", nullptr, nullptr, nullptr);
-                sqlite3_close(database);
-            },
-            "", true },
+        { "another program's database", [&] { database_with("CREATE TABLE songs (title TEXT)"); }, "", true },
+        { "a table of our name but not our columns", [&] { database_with("CREATE TABLE keys (title TEXT)"); }, "",
+            true },
         { "a folder", [&] { std::filesystem::create_directories(m_file); }, "", false },
     };
     for (const Case& c : cases) {
