@@ -7,6 +7,16 @@
 
 namespace tuvi::mediaplayer {
 
+namespace {
+
+// A seek reads the media from this much before its target. A container seeks to the picture key
+// frame at or before the target, and the sound stored ahead of that key frame would be missed: up
+// to one packet of sound after the target (23 ms of AAC, more in some files). More margin only
+// costs decoding what is thrown away.
+constexpr int64_t seek_lead_ms = 100;
+
+}
+
 Playback::Playback(const loop::Clock& clock)
     : m_clock(clock)
     , m_manual_clock(clock.is_manual())
@@ -36,6 +46,7 @@ void Playback::close()
     m_source.reset();
     m_ready = false;
     m_play_when_ready = false;
+    m_reached_end = false;
     m_picture.reset();
     m_sound_handed_until_ms = -1;
     m_buffering_percent = -1;
@@ -93,6 +104,9 @@ void Playback::play()
     }
     if (m_state == PlayState::Playing || m_state == buffering_state)
         return;
+    // As a player does: after the end, playing starts the media again.
+    if (m_reached_end)
+        seek(0);
     m_clock.start();
     set_state(PlayState::Playing);
     advance();
@@ -126,7 +140,8 @@ void Playback::seek(int64_t ms)
     ms = std::max<int64_t>(ms, 0);
     if (length_ms() > 0)
         ms = std::min(ms, length_ms());
-    m_source->seek(ms);
+    m_source->seek(std::max<int64_t>(ms - seek_lead_ms, 0));
+    m_reached_end = false;
     m_clock.set_position(ms);
     m_sound_handed_until_ms = -1;
     m_end_reported = false;
@@ -171,6 +186,7 @@ void Playback::advance()
     bool at_end = length_ms() > 0 && position >= length_ms();
     if (m_state == PlayState::Playing && (nothing_left || at_end)) {
         m_clock.pause();
+        m_reached_end = true;
         set_state(PlayState::Stopped);
     }
 }
@@ -239,8 +255,12 @@ void Playback::hand_on_due_sound(int64_t position_ms)
     for (AudioChunk& chunk : m_source->take_sound_before(position_ms + sound_lead_ms + 1)) {
         int64_t end_ms = chunk_end_ms(chunk);
         m_sound_handed_until_ms = std::max(m_sound_handed_until_ms, end_ms);
-        // Sound from before a seek's target, decoded from the key frame before it, is not heard.
-        if (end_ms > position_ms && on_sound)
+        // Sound from before a seek's target, decoded from the key frame before it, is not heard:
+        // the first sound after a seek is the sound at the target.
+        if (end_ms <= position_ms)
+            continue;
+        drop_sound_before(chunk, position_ms);
+        if (on_sound)
             on_sound(chunk);
     }
 }
@@ -256,6 +276,17 @@ void Playback::report_end_text()
     m_end_reported = true;
     if (!buffered.end_text.empty() && on_status)
         on_status(buffered.end_text);
+}
+
+void Playback::drop_sound_before(AudioChunk& chunk, int64_t position_ms) const
+{
+    if (chunk.time_ms >= position_ms)
+        return;
+    const AudioFormat format = *audio_format();
+    const auto frames = (position_ms - chunk.time_ms) * format.sample_rate / 1000;
+    const auto samples = std::min(static_cast<std::size_t>(frames) * format.channels, chunk.samples.size());
+    chunk.samples.erase(chunk.samples.begin(), chunk.samples.begin() + static_cast<std::ptrdiff_t>(samples));
+    chunk.time_ms = position_ms;
 }
 
 int64_t Playback::chunk_end_ms(const AudioChunk& chunk) const

@@ -53,7 +53,8 @@ public:
     bool has_video() const;
     std::optional<AudioFormat> audio_format() const;
 
-    // While opening, plays once open.
+    // While opening, plays once open. Plays from the position; after the end was reached, from
+    // the start.
     void play();
     void pause();
     // Pauses at the start.
@@ -105,6 +106,8 @@ private:
     void hand_on_due_sound(int64_t position_ms);
     void report_end_text();
     int64_t chunk_end_ms(const AudioChunk& chunk) const;
+    // Cuts off the chunk's sound before the position, as far as it reaches before it.
+    void drop_sound_before(AudioChunk& chunk, int64_t position_ms) const;
     void set_state(PlayState state);
 
     MediaClock m_clock;
@@ -117,6 +120,8 @@ private:
     int64_t m_sound_handed_until_ms { -1 };
     int m_buffering_percent { -1 };
     bool m_end_reported { false };
+    // Playing stopped at the end of the media, and no seek has moved away from it since.
+    bool m_reached_end { false };
     PlayState m_state { PlayState::NotStarted };
 };
 

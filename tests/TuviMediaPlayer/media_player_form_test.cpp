@@ -42,6 +42,7 @@ protected:
     {
         s_folder = new test::TempFolder;
         test::make_test_media(*s_folder / "lecture.mkv", 2);
+        test::make_ramp_media(*s_folder / "ramp.mkv", 2);
         s_folder->write("lecture.smi", "<SAMI><BODY><SYNC Start=500><P>첫 자막<SYNC Start=1500><P>&nbsp;</BODY></SAMI>");
     }
     static void TearDownTestSuite() { delete s_folder; }
@@ -53,6 +54,10 @@ protected:
     }
 
     static std::string lecture() { return (*s_folder / "lecture.mkv").string(); }
+    static std::string ramp() { return (*s_folder / "ramp.mkv").string(); }
+    // The media time, in milliseconds, of a sample of the ramp's sound.
+    static double ramp_time_ms(int16_t sample) { return sample / 32768.0 / test::k_ramp_per_second * 1000; }
+    static std::vector<int16_t> heard(std::size_t count) { return test::heard_after_silence(*s_folder / "played.raw", count); }
     std::string caption() const { return base::ansi_to_utf8(form.CaptionLabel.caption()); }
 
     static test::TempFolder* s_folder;
@@ -105,6 +110,51 @@ TEST_F(MediaPlayerFormTest, FollowsTheRateAndSeeks)
     form.Stop();
     EXPECT_EQ(form.PositionMs(), 0);
     EXPECT_EQ(form.PlayState(), 5);
+}
+
+TEST_F(MediaPlayerFormTest, PlayAfterTheEndPlaysAgainFromTheStart)
+{
+    form.OpenMedia(lecture());
+    form.Play();
+    clock.advance(2500);
+    ASSERT_EQ(form.PlayState(), 5);
+    reports.clear();
+    form.Play();
+    clock.advance(500);
+    EXPECT_EQ(form.PlayState(), 2);
+    EXPECT_EQ(form.PositionMs(), 500);
+    EXPECT_EQ(reports.front(), "124 2");
+}
+
+TEST_F(MediaPlayerFormTest, ASeekAfterTheWholeFileWasDecodedPlaysFromTheTarget)
+{
+    form.OpenMedia(lecture());
+    const std::string key = test::unique_kernel_name("after-the-end");
+    form.InitBookmark(key);
+    form.Play();
+    clock.advance(2500);
+    ASSERT_EQ(form.PlayState(), 5);
+    form.SetPositionMs(500);
+    form.Play();
+    clock.advance(500);
+    EXPECT_EQ(form.PlayState(), 2);
+    EXPECT_EQ(form.PositionMs(), 1000);
+    form.PlaceBookmark();
+    auto frame = player::read_frame_block(key);
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(frame->time_ms, 1000u) << "the picture of the new position shows";
+}
+
+TEST_F(MediaPlayerFormTest, TheFirstSoundAfterASeekIsTheSoundAtTheTarget)
+{
+    form.OpenMedia(ramp());
+    // Inside a decoded chunk of sound (1024 samples from 998 ms), not at its start.
+    form.SetPositionMs(1010);
+    form.Play();
+    clock.advance(100);
+    const std::vector<int16_t> sound = heard(1);
+    ASSERT_EQ(sound.size(), 1u) << "nothing was played";
+    EXPECT_NEAR(ramp_time_ms(sound[0]), 1010, 2);
 }
 
 TEST_F(MediaPlayerFormTest, AFileItCannotOpenIsAStatusAndAStateNeverAFailure)

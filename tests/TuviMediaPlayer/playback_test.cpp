@@ -25,6 +25,8 @@ protected:
     {
         playback.on_sound = [this](const AudioChunk& chunk) {
             heard_frames += static_cast<int64_t>(chunk.samples.size()) / 2;
+            if (first_sound_ms < 0)
+                first_sound_ms = chunk.time_ms;
             last_sound_ms = chunk.time_ms;
         };
         playback.on_state_changed = [this](PlayState state) { states.push_back(state); };
@@ -44,6 +46,7 @@ protected:
     loop::ManualClock clock { 1000 };
     Playback playback { clock };
     int64_t heard_frames { 0 };
+    int64_t first_sound_ms { -1 };
     int64_t last_sound_ms { -1 };
     std::vector<PlayState> states;
 };
@@ -89,7 +92,7 @@ TEST_F(PlaybackTest, SeekShowsThePictureOfTheTargetNotOfTheKeyFrame)
     EXPECT_EQ(playback.picture()->time_ms, 1500);
     playback.play();
     run_for(100);
-    EXPECT_GT(last_sound_ms, 1400) << "sound from before the target is skipped";
+    EXPECT_EQ(first_sound_ms, 1550) << "sound from before the target is skipped";
     playback.stop();
     EXPECT_EQ(playback.position_ms(), 0);
     EXPECT_EQ(playback.picture()->time_ms, 0);

@@ -75,6 +75,7 @@ TEST_F(EventChannel, EachMessageDoesWhatItsCodeSays)
     };
     const Case cases[] = {
         { "a code alone is skipped", "122\r", 0, 600000, 0, "before", {} },
+        { "a status code alone is skipped, not an empty status", "125\r", 0, 600000, 0, "before", {} },
         { "the length, truncated", "123754321.9\r", 0, 754321, 0, "before", {} },
         { "the full-screen state", "2061\r", 0, 600000, 1, "before", { { "MediaEvent", "10", "1" } } },
         { "a status text", "125\xB9\xF6\xC6\xDB\xB8\xB5\r", 0, 600000, 0, "\xB9\xF6\xC6\xDB\xB8\xB5", {} }, // 버퍼링

@@ -177,6 +177,25 @@ TEST_F(Snapshots, AKeyWithASeparatorIsRefusedBeforeAnythingHappens)
     EXPECT_EQ(model().snapshot_counter(), 0);
 }
 
+TEST_F(Snapshots, ABookmarkCodeWithoutAValueIsIgnored)
+{
+    for (const BackEndCase& back_end : { k_wmp, k_kinoplay }) {
+        play(back_end);
+        FrameBlock block = place_frame({});
+        int drawn = 0;
+        form().draw_player_area = [&](ui::Control& area) {
+            ++drawn;
+            return image::Bitmap(area.width(), area.height());
+        };
+        deliver("403\r");
+        m_clock.advance(500);
+        tick();
+        EXPECT_EQ(drawn, 0) << back_end.name;
+        EXPECT_THAT(take_events(), IsEmpty()) << back_end.name;
+        EXPECT_EQ(model().snapshot_counter(), 0) << back_end.name;
+    }
+}
+
 TEST_F(Snapshots, TheStreamingPlayerIsAskedAndItsFrameReadHalfASecondLater)
 {
     play(k_kinoplay);

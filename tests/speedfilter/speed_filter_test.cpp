@@ -390,6 +390,32 @@ TEST_F(SpeedFilterTest, CopySampleCopiesDataTimesFlagsAndType)
     EXPECT_EQ(filter->CopySample(in.get(), nullptr), E_POINTER);
 }
 
+TEST_F(SpeedFilterTest, CopySampleRefusesASampleLargerThanTheOutputBuffer)
+{
+    auto filter = make_speed_filter();
+    auto allocator_of = [](long size) {
+        ComPtr<IMemAllocator> allocator = make_memory_allocator();
+        ALLOCATOR_PROPERTIES properties { 1, size, 1, 0 };
+        allocator->SetProperties(&properties, &properties);
+        allocator->Commit();
+        return allocator;
+    };
+    ComPtr<IMemAllocator> large = allocator_of(64);
+    ComPtr<IMemAllocator> small = allocator_of(32);
+    auto in = sample_of(large.get());
+    auto out = sample_of(small.get());
+    std::uint8_t* target = nullptr;
+    out->GetPointer(&target);
+
+    in->SetActualDataLength(33);
+    out->SetActualDataLength(5);
+    EXPECT_EQ(filter->CopySample(in.get(), out.get()), VFW_E_BUFFER_OVERFLOW);
+    EXPECT_EQ(out->GetActualDataLength(), 5) << "nothing was copied";
+    in->SetActualDataLength(32);
+    EXPECT_EQ(filter->CopySample(in.get(), out.get()), S_OK) << "a sample that just fits";
+    EXPECT_EQ(out->GetActualDataLength(), 32);
+}
+
 TEST_F(SpeedFilterTest, AnswersForItsInterfacesAndRegistersNothingAsAnObject)
 {
     auto filter = make_speed_filter();

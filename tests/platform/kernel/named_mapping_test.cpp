@@ -21,10 +21,11 @@ using test::unique_kernel_name;
 
 TEST(NamedMappingTest, RefusesNamesThatCouldLeaveTheFolderOrNameNothing)
 {
-    const std::string too_long(201, 'a');
-    for (std::string name : { std::string(), too_long, std::string("a/b"), std::string("a\0b", 3) })
+    for (const std::string& name : test::refused_kernel_names()) {
         EXPECT_THROW(NamedMapping::create_or_open(name, 8), base::Error) << name.size();
-    EXPECT_NO_THROW(NamedMapping::create_or_open(std::string(200, 'k'), 8));
+        EXPECT_THROW(NamedMapping::open_existing(name), base::Error) << name.size();
+    }
+    EXPECT_NO_THROW(NamedMapping::create_or_open(test::longest_kernel_name('k'), 8));
 }
 
 TEST(NamedMappingTest, CreatesZeroedWithMode0600AndSharesBytesWithLaterHandles)

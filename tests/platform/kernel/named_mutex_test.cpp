@@ -3,9 +3,14 @@
 #include "platform/base/error.h"
 #include "tests/platform/kernel/unique_name.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tuvi::kernel {
@@ -13,6 +18,70 @@ namespace {
 
 using test::shm_file;
 using test::unique_kernel_name;
+
+// Another process that owns the mutex NAME from its construction until it is told to let go or
+// is killed.
+class OtherOwner {
+public:
+    explicit OtherOwner(const std::string& name)
+    {
+        EXPECT_EQ(::pipe(m_ready), 0);
+        EXPECT_EQ(::pipe(m_release), 0);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            auto theirs = NamedMutex::open_existing(name);
+            theirs->lock();
+            char byte = 1;
+            (void)::write(m_ready[1], &byte, 1);
+            (void)::read(m_release[0], &byte, 1);
+            theirs->unlock();
+            ::_exit(0);
+        }
+        char byte = 0;
+        EXPECT_EQ(::read(m_ready[0], &byte, 1), 1) << "the other process owns the mutex";
+    }
+    ~OtherOwner()
+    {
+        if (m_pid > 0) {
+            let_go();
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        for (int fd : { m_ready[0], m_ready[1], m_release[0], m_release[1] })
+            ::close(fd);
+    }
+    void let_go()
+    {
+        char byte = 1;
+        (void)::write(m_release[1], &byte, 1);
+    }
+    // Returns once the process is gone.
+    void kill()
+    {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    int m_ready[2] { -1, -1 };
+    int m_release[2] { -1, -1 };
+    pid_t m_pid { -1 };
+};
+
+// Whether some process waits in the kernel for a lock on the file: /proc/locks lists a blocked
+// request as "->" followed by the lock, which ends in "MAJOR:MINOR:INODE START END".
+bool someone_waits_for(const std::string& file)
+{
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0)
+        return false;
+    const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos)
+            return true;
+    return false;
+}
 
 TEST(NamedMutexTest, TwoHandlesExcludeEachOther)
 {
@@ -34,26 +103,47 @@ TEST(NamedMutexTest, AHolderThatDiesReleasesIt)
 {
     const std::string name = unique_kernel_name("dies");
     auto mine = NamedMutex::create_or_open(name);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t child = ::fork();
-    if (child == 0) {
-        auto theirs = NamedMutex::open_existing(name);
-        theirs->lock();
-        char byte = 1;
-        (void)::write(ready[1], &byte, 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    OtherOwner other(name);
     EXPECT_FALSE(mine->try_lock()) << "the other process owns it";
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    other.kill();
     EXPECT_TRUE(mine->try_lock());
     mine->unlock();
-    ::close(ready[0]);
-    ::close(ready[1]);
+}
+
+TEST(NamedMutexTest, LockWaitsWhileAnotherProcessHoldsIt)
+{
+    const std::string name = unique_kernel_name("waits");
+    auto mine = NamedMutex::create_or_open(name);
+    OtherOwner other(name);
+
+    std::atomic<bool> returned { false };
+    std::thread waiter([&] {
+        mine->lock();
+        returned = true;
+    });
+    // The waiter must be seen waiting in the kernel before it may return: no time limit decides.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool waits = false;
+    while (!returned && !waits && std::chrono::steady_clock::now() < give_up) {
+        waits = someone_waits_for(shm_file("mtx", name));
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(returned) << "lock() returned while the other process held the mutex";
+    EXPECT_TRUE(waits);
+    other.let_go();
+    waiter.join();
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(NamedMutex::open_existing(name)->try_lock()) << "owned by the waiter now";
+    mine->unlock();
+}
+
+TEST(NamedMutexTest, RefusesTheNamesAMappingRefuses)
+{
+    for (const std::string& name : test::refused_kernel_names()) {
+        EXPECT_THROW(NamedMutex::create_or_open(name), base::Error) << name.size();
+        EXPECT_THROW(NamedMutex::open_existing(name), base::Error) << name.size();
+    }
+    EXPECT_NO_THROW(NamedMutex::create_or_open(test::longest_kernel_name('m')));
 }
 
 TEST(NamedMutexTest, NamedApartFromTheMappingOfTheSameNameAndGoneWithItsLastHandle)
@@ -65,7 +155,6 @@ TEST(NamedMutexTest, NamedApartFromTheMappingOfTheSameNameAndGoneWithItsLastHand
     EXPECT_FALSE(std::filesystem::exists(shm_file("map", name)));
     mutex.reset();
     EXPECT_FALSE(std::filesystem::exists(shm_file("mtx", name)));
-    EXPECT_THROW(NamedMutex::create_or_open(""), base::Error);
 }
 
 }
