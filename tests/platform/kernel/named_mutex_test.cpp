@@ -22,7 +22,7 @@ TEST(NamedMutexTest, TwoHandlesExcludeEachOther)
     ASSERT_NE(b, nullptr);
     EXPECT_FALSE(a->existed());
     EXPECT_TRUE(b->existed());
-    a->lock();
+    ASSERT_TRUE(a->try_lock_for(std::chrono::milliseconds(0)));
     EXPECT_FALSE(b->try_lock());
     a->unlock();
     EXPECT_TRUE(b->try_lock());
@@ -39,7 +39,8 @@ TEST(NamedMutexTest, AHolderThatDiesReleasesIt)
     pid_t child = ::fork();
     if (child == 0) {
         auto theirs = NamedMutex::open_existing(name);
-        theirs->lock();
+        if (!theirs->try_lock())
+            ::_exit(1);
         char byte = 1;
         (void)::write(ready[1], &byte, 1);
         ::pause();
@@ -48,6 +49,8 @@ TEST(NamedMutexTest, AHolderThatDiesReleasesIt)
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     EXPECT_FALSE(mine->try_lock()) << "the other process owns it";
+    EXPECT_FALSE(mine->try_lock_for(std::chrono::milliseconds(2 * NamedMutex::k_retry_ms)))
+        << "a holder that keeps it is waited for only as long as asked";
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     EXPECT_TRUE(mine->try_lock());
