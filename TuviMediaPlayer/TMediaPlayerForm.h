@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tuvi::speedfilter {
@@ -76,7 +77,9 @@ public:
     // tuvi::base::Error for a key no block can have.
     void InitBookmark(const std::string& key);
     // Places the picture showing, with its media time, into the frame block and reports
-    // on_bookmark. Throws tuvi::base::Error when no block was named or no picture shows yet.
+    // on_bookmark. When another program keeps the block's mutex too long the bookmark is given up
+    // with a status text instead. Throws tuvi::base::Error when no block was named or no picture
+    // shows yet.
     void PlaceBookmark();
 
     std::function<void(int64_t ms)> on_position;
@@ -114,6 +117,8 @@ private:
     std::unique_ptr<speedfilter::RateBlock> m_rate_block;
     std::unique_ptr<BookmarkFrame> m_bookmark_frame;
     SamiCaptions m_captions;
+    // The caption the label shows, as an index into m_captions; nothing when it shows none.
+    std::optional<size_t> m_caption_on_screen;
     PlayerVolume m_volume;
     std::string m_media_name;
     std::string m_caption_name;
