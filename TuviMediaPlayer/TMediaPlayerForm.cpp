@@ -34,6 +34,8 @@ constexpr const char* k_no_bookmarks_text = "책갈피를 쓸 수 없습니다: 
 constexpr const char* k_connecting_text = "서버에 연결하는 중: "; // connecting to the server:
 // Buffering, with how full the buffer is: "버퍼링 중 (40%)".
 constexpr const char* k_buffering_text = "버퍼링 중";
+// Another program keeps the frame block's mutex: the bookmark is given up rather than the page frozen.
+constexpr const char* k_bookmark_block_held_text = "다른 프로그램이 책갈피 그림 자리를 잡고 있어 책갈피를 건너뜁니다";
 
 }
 
@@ -201,6 +203,8 @@ void TMediaPlayerForm::OpenCaptions(const std::string& name)
 {
     m_caption_name = name;
     m_captions = {};
+    m_caption_on_screen.reset();
+    CaptionLabel.set_caption("");
     if (!name.empty()) {
         try {
             std::vector<uint8_t> bytes = base::read_file_bytes(media_name_for_message(locate_media(name)));
@@ -301,7 +305,10 @@ void TMediaPlayerForm::PlaceBookmark()
     const VideoFrame* picture = m_playback.picture();
     if (!picture)
         throw base::Error("the player shows no picture to bookmark yet");
-    m_bookmark_frame->place(*picture);
+    if (!m_bookmark_frame->place(*picture)) {
+        Status(k_bookmark_block_held_text);
+        return;
+    }
     if (on_bookmark)
         on_bookmark();
 }
@@ -336,10 +343,12 @@ void TMediaPlayerForm::ShowPicture()
 
 void TMediaPlayerForm::ShowCaption()
 {
-    std::string text = m_captions_shown ? m_captions.text_at(PositionMs()) : std::string();
-    std::string ansi = base::utf8_to_ansi(text);
-    if (ansi != CaptionLabel.caption())
-        CaptionLabel.set_caption(ansi);
+    // Called on every frame: the label (and the layout of its text) changes only with the caption.
+    std::optional<size_t> index = m_captions_shown ? m_captions.index_at(PositionMs()) : std::nullopt;
+    if (index == m_caption_on_screen)
+        return;
+    m_caption_on_screen = index;
+    CaptionLabel.set_caption(index ? base::utf8_to_ansi(m_captions.captions()[*index].text) : std::string());
 }
 
 void TMediaPlayerForm::ReportPosition()

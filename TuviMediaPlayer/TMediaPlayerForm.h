@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tuvi::speedfilter {
@@ -90,8 +91,9 @@ public:
     // goes on and the lecture plays; bookmarks are refused.
     void InitBookmark(const std::string& key);
     // Places the picture showing, with its media time, into the frame block and reports
-    // on_bookmark. Throws tuvi::base::Error when no usable block was named (saying why) or no
-    // picture shows yet.
+    // on_bookmark. When another program keeps the block's mutex too long the bookmark is given up
+    // with a status text instead. Throws tuvi::base::Error when no usable block was named (saying
+    // why) or no picture shows yet.
     void PlaceBookmark();
 
     std::function<void(int64_t ms)> on_position;
@@ -135,6 +137,8 @@ private:
     // Why the key given to InitBookmark names no block (code page 949); empty when it does.
     std::string m_bookmark_refusal;
     SamiCaptions m_captions;
+    // The caption the label shows, as an index into m_captions; nothing when it shows none.
+    std::optional<size_t> m_caption_on_screen;
     PlayerVolume m_volume;
     InputLimits m_input_limits;
     std::string m_media_name;

@@ -37,6 +37,17 @@ inline constexpr const char* k_speed_hints[5] = {
     "1.8\xB9\xE8\xBC\xD3\xC0\xB8\xB7\xCE \xC0\xE7\xBB\xFD",       // 1.8배속으로 재생
 };
 
+// Status texts of what the event channel turned away: bookmark requests beyond the one being
+// captured and the one waiting, and connections of another user; each with its count so far.
+// 책갈피 요청이 한꺼번에 밀려와 %d개를 건너뛰었습니다
+inline constexpr const char* k_bookmarks_dropped
+    = "\xC3\xA5\xB0\xA5\xC7\xC7 \xBF\xE4\xC3\xBB\xC0\xCC \xC7\xD1\xB2\xA8\xB9\xF8\xBF\xA1 "
+      "\xB9\xD0\xB7\xC1\xBF\xCD %d\xB0\xB3\xB8\xA6 \xB0\xC7\xB3\xCA\xB6\xD9\xBE\xFA\xBD\xC0\xB4\xCF\xB4\xD9";
+// 다른 사용자의 이벤트 연결을 끊었습니다 (%d번째)
+inline constexpr const char* k_foreign_peer_closed
+    = "\xB4\xD9\xB8\xA5 \xBB\xE7\xBF\xEB\xC0\xDA\xC0\xC7 \xC0\xCC\xBA\xA5\xC6\xAE "
+      "\xBF\xAC\xB0\xE1\xC0\xBB \xB2\xF7\xBE\xFA\xBD\xC0\xB4\xCF\xB4\xD9 (%d\xB9\xF8\xC2\xB0)";
+
 // The face of the bar's labels.
 inline constexpr const char* k_label_font = "\xB5\xB8\xBF\xF2"; // 돋움
 

@@ -2,8 +2,10 @@
 
 #include "host/host_dialogs.h"
 #include "host/installed_dialogs.h"
+#include "host/run_watchdog.h"
 #include "host/screenshot.h"
 #include "platform/base/error.h"
+#include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/browser/web_browser.h"
 #include "platform/loop/loop.h"
@@ -14,11 +16,13 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace tuvi::host {
 
 namespace {
 
+// The help's footer; %lld is the watchdog's grace in seconds.
 constexpr const char* k_footer = R"(
 PAGE is a file path or a file:// or http:// URL; a ?query stays the page's own.
 console.log lines go to standard output (those of pages the page's controls load themselves as
@@ -32,12 +36,16 @@ they close or --for ends them.
 
 Exit status: 0 the page closed its window, had nothing left to do, or --for ended the run; 1 the page cannot be loaded;
 2 wrong arguments; 3 the page reported an error: an uncaught script error, or a control that
-cannot be created (a class that is not registered: tuvi register LIB registers a library's).)";
+cannot be created (a class that is not registered: tuvi register LIB registers a library's);
+4 the page kept the run busy (a script, a control or a load) past --for and %lld s of grace: the
+run was cut off there, without a screenshot.)";
 
 }
 
 int run_page(const RunOptions& options)
 {
+    const auto run_time = std::chrono::milliseconds(static_cast<int64_t>(std::ceil(options.seconds * 1000)));
+    std::optional<RunWatchdog> watchdog(std::in_place, run_time);
     loop::Loop loop;
     HostDialogs dialogs(options.answers, std::cout, std::cerr);
     InstalledDialogs installed(dialogs);
@@ -63,10 +71,10 @@ int run_page(const RunOptions& options)
         std::cerr << "tuvi run: " << base::ansi_to_utf8(error.message()) << std::endl;
         return k_exit_failed;
     }
-    auto limit_ms = static_cast<int64_t>(std::ceil(options.seconds * 1000));
-    if (loop.run_for(limit_ms) == loop::Loop::RunEnd::time_up)
+    if (loop.run_for(run_time.count()) == loop::Loop::RunEnd::time_up)
         std::cerr << "tuvi run: " << options.seconds << " s passed (--for) without window.close(); the run ends."
                   << std::endl;
+    watchdog.reset(); // the page has given the thread back: the run ended in time
     if (!options.screenshot.empty()) {
         try {
             write_screenshot(browser, options.size, options.screenshot);
@@ -98,7 +106,8 @@ VerbAction setup_run_verb(CLI::App& command)
     command.add_option("--screenshot", options->screenshot, "when the run ends, draw the page and write it as a PNG")
         ->option_text("FILE.png");
     add_size_option(command, options->size, "the viewport of the screenshot");
-    command.footer(k_footer);
+    command.footer(base::format(k_footer,
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(RunWatchdog::k_grace).count())));
     return [options] { return run_page(*options); };
 }
 

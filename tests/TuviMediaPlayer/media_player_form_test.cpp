@@ -1,6 +1,7 @@
 #include "TuviMediaPlayer/TMediaPlayerForm.h"
 
 #include "TuviPlayer/frame_block.h"
+#include "platform/kernel/named_mutex.h"
 #include "platform/base/text.h"
 #include "platform/loop/loop.h"
 #include "platform/ui/rendering.h"
@@ -228,6 +229,29 @@ TEST_F(MediaPlayerFormTest, ABookmarkPlacesTheShowingPictureForThePlayerControlT
     ASSERT_EQ(read.width(), shown.width());
     for (int y : { 0, 60, 119 })
         EXPECT_TRUE(std::equal(read.row(y).begin(), read.row(y).end(), shown.row(y).begin())) << "row " << y;
+}
+
+// A program that keeps the block's mutex (another process of the user, here another handle) must
+// not freeze the player: the bookmark is given up with a status, and the block keeps what it had.
+TEST_F(MediaPlayerFormTest, ABookmarkWhileAnotherHolderKeepsTheMutexIsGivenUpWithAStatus)
+{
+    form.OpenMedia(lecture());
+    const std::string key = test::unique_kernel_name("held");
+    form.InitBookmark(key);
+    auto holder = kernel::NamedMutex::open_existing(key);
+    ASSERT_TRUE(holder && holder->try_lock());
+    int bookmarks = 0;
+    std::vector<std::string> statuses;
+    form.on_bookmark = [&] { ++bookmarks; };
+    form.on_status = [&](const std::string& text) { statuses.push_back(text); };
+    form.PlaceBookmark();
+    EXPECT_EQ(bookmarks, 0);
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_NE(statuses[0].find("책갈피를 건너뜁니다"), std::string::npos) << statuses[0];
+    holder->unlock();
+    EXPECT_FALSE(player::read_frame_block(key).has_value()) << "nothing was written";
+    form.PlaceBookmark();
+    EXPECT_EQ(bookmarks, 1) << "free again, the next bookmark goes in";
 }
 
 TEST_F(MediaPlayerFormTest, ThePicturesFollowTheRateBlockWhoeverWritesIt)

@@ -3,7 +3,9 @@
 
 #include "tests/TuviPlayer/player_bench.h"
 
+#include "TuviPlayer/player_texts.h"
 #include "platform/base/error.h"
+#include "platform/base/format.h"
 #include "platform/net/tcp_client.h"
 
 #include <arpa/inet.h>
@@ -173,6 +175,19 @@ TEST_F(EventChannel, EachConnectionOfThePageGetsTheInitScript)
     EXPECT_THAT(m_statements, ElementsAre("InitPlayFile('lecture.wmv','lecture.smi');",
                                   "InitPlayFile('lecture.wmv','lecture.smi');"));
     EXPECT_TRUE(model().page_connected());
+}
+
+TEST_F(EventChannel, AnotherUsersConnectionIsClosedUnservedAndCountedInTheStatus)
+{
+    peer().ServerSocket().peer_owner = [](int) { return std::optional<uid_t>(::getuid() + 4242); };
+    m_statements.clear();
+    for (int count = 1; count <= 2; ++count) {
+        auto stranger = connect_sender();
+        ASSERT_TRUE(run_until([&] { return form().StatusCaption.caption() != "before"; })) << count;
+        EXPECT_EQ(form().StatusCaption.caption(), base::format(player::text::k_foreign_peer_closed, count));
+        form().StatusCaption.set_caption("before");
+    }
+    EXPECT_THAT(m_statements, IsEmpty()) << "no init script: the lecture does not start again";
 }
 
 TEST_F(EventChannel, AMessageSplitOverTwoWritesIsHandledOnceWhole)

@@ -121,7 +121,8 @@ TEST(FrameBlockLayout, TheWriterPutsEachFieldAtItsDocumentedOffset)
     common::place_frame_picture(*block, *mutex, picture, k_time_ms);
 
     for (const Field& field : documented_fields()) {
-        std::vector<uint8_t> written(block->data() + field.at, block->data() + field.at + field.bytes.size());
+        std::vector<uint8_t> written(field.bytes.size());
+        ASSERT_EQ(block->read(field.at, written), written.size()) << field.name;
         EXPECT_EQ(written, field.bytes) << field.name << " at " << field.at;
     }
 }

@@ -44,8 +44,8 @@ BlockBytes block_bytes(const std::string& name)
 {
     auto mapping = tuvi::kernel::NamedMapping::open_existing(name);
     BlockBytes bytes {};
-    if (mapping && mapping->size() >= bytes.size())
-        std::memcpy(bytes.data(), mapping->data(), bytes.size());
+    if (mapping)
+        mapping->read(0, bytes);
     return bytes;
 }
 
@@ -104,7 +104,7 @@ TEST_F(RateBlockTest, TheFilterPlaysTheRateAnotherWriterLeftInWordsTwoAndFive)
         std::copy(c.base.begin(), c.base.end(), bytes.begin() + 4);
         std::copy(c.rate.begin(), c.rate.end(), bytes.begin() + 10);
         auto writer = tuvi::kernel::NamedMapping::create_or_open(name, bytes.size());
-        std::memcpy(writer->data(), bytes.data(), bytes.size());
+        writer->write(0, bytes);
 
         auto filter = make_speed_filter();
         transform_one(*filter);
@@ -115,7 +115,7 @@ TEST_F(RateBlockTest, TheFilterPlaysTheRateAnotherWriterLeftInWordsTwoAndFive)
 TEST_F(RateBlockTest, AWriterChangesOnlyBytesTenAndElevenOfAnotherWritersBlock)
 {
     auto writer = tuvi::kernel::NamedMapping::create_or_open(RateBlock::name(), k_writers_block.size());
-    std::memcpy(writer->data(), k_writers_block.data(), k_writers_block.size());
+    writer->write(0, k_writers_block);
 
     RateBlock::open_existing()->set_tenths(25);
     BlockBytes expected = k_writers_block;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tuvi::speedfilter;
 using namespace tuvi::speedfilter::test;
 using namespace tuvi::media;
@@ -83,9 +86,7 @@ TEST_F(SpeedFilterTest, DifferencesOutsideFiveToEightyReseedTheBlockAtOne)
         FilterChain chain(stereo16);
         auto block = writer();
         const int base = block->words()[k_base_word];
-        write_word(std::span<std::uint8_t, k_rate_block_size>(
-                       tuvi::kernel::NamedMapping::open_existing(RateBlock::name())->data(), k_rate_block_size),
-            k_rate_word, static_cast<std::int16_t>(base + c.difference));
+        block->set_word(k_rate_word, static_cast<std::int16_t>(base + c.difference));
         chain.play(noise(100, 2, 16, 1));
         EXPECT_EQ(chain.filter->time_scale().rate(), c.plays) << c.difference;
         EXPECT_EQ(block->difference(), c.leaves) << c.difference;
@@ -101,6 +102,28 @@ TEST_F(SpeedFilterTest, AZeroFilledBlockOfAWriterIsResetAtTheFirstSample)
     chain.play(noise(100, 2, 16, 1));
     EXPECT_EQ(writer()->difference(), 10);
     EXPECT_EQ(chain.filter->time_scale().rate(), 1.0);
+}
+
+// Another process of the user may cut the block short while a filter plays (a memory view of it
+// would then die of SIGBUS): the filter reads no rate there, plays at 1.0 as for any rate out of
+// range, and writes nothing past the end.
+TEST_F(SpeedFilterTest, ABlockCutShortWhilePlayingPlaysAtOneAndStaysCut)
+{
+    FilterChain chain(stereo16);
+    const auto held = writer();
+    held->set_tenths(20);
+    chain.play(noise(4410, 2, 16, 3));
+    ASSERT_EQ(chain.filter->time_scale().rate(), 2.0);
+    const std::string file = "/dev/shm/tuvi-" + std::to_string(getuid()) + "-map-" + RateBlock::name();
+    for (off_t cut : { 11, 0 }) {
+        ASSERT_EQ(truncate(file.c_str(), cut), 0);
+        EXPECT_FALSE(chain.play(noise(4410, 2, 16, 4)).empty()) << cut;
+        EXPECT_EQ(chain.filter->time_scale().rate(), 1.0) << cut;
+        EXPECT_EQ(held->difference(), 0) << cut << ": reads as no rate";
+        struct stat status {};
+        ASSERT_EQ(stat(file.c_str(), &status), 0);
+        EXPECT_EQ(status.st_size, cut) << "not grown back by the filter's fresh seed";
+    }
 }
 
 TEST_F(SpeedFilterTest, ASecondFilterLeavesTheBlockAndPlaysTheSameRate)

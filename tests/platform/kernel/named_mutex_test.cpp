@@ -30,7 +30,8 @@ public:
         m_pid = ::fork();
         if (m_pid == 0) {
             auto theirs = NamedMutex::open_existing(name);
-            theirs->lock();
+            if (!theirs->try_lock_for(std::chrono::seconds(10)))
+                ::_exit(1);
             char byte = 1;
             (void)::write(m_ready[1], &byte, 1);
             (void)::read(m_release[0], &byte, 1);
@@ -68,21 +69,6 @@ private:
     pid_t m_pid { -1 };
 };
 
-// Whether some process waits in the kernel for a lock on the file: /proc/locks lists a blocked
-// request as "->" followed by the lock, which ends in "MAJOR:MINOR:INODE START END".
-bool someone_waits_for(const std::string& file)
-{
-    struct stat status {};
-    if (::stat(file.c_str(), &status) != 0)
-        return false;
-    const std::string inode = ":" + std::to_string(status.st_ino) + " ";
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);)
-        if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos)
-            return true;
-    return false;
-}
-
 TEST(NamedMutexTest, TwoHandlesExcludeEachOther)
 {
     const std::string name = unique_kernel_name("mtx");
@@ -91,7 +77,7 @@ TEST(NamedMutexTest, TwoHandlesExcludeEachOther)
     ASSERT_NE(b, nullptr);
     EXPECT_FALSE(a->existed());
     EXPECT_TRUE(b->existed());
-    a->lock();
+    ASSERT_TRUE(a->try_lock_for(std::chrono::milliseconds(0)));
     EXPECT_FALSE(b->try_lock());
     a->unlock();
     EXPECT_TRUE(b->try_lock());
@@ -105,34 +91,35 @@ TEST(NamedMutexTest, AHolderThatDiesReleasesIt)
     auto mine = NamedMutex::create_or_open(name);
     OtherOwner other(name);
     EXPECT_FALSE(mine->try_lock()) << "the other process owns it";
+    EXPECT_FALSE(mine->try_lock_for(std::chrono::milliseconds(2 * NamedMutex::k_retry_ms)))
+        << "a holder that keeps it is waited for only as long as asked";
     other.kill();
     EXPECT_TRUE(mine->try_lock());
     mine->unlock();
 }
 
-TEST(NamedMutexTest, LockWaitsWhileAnotherProcessHoldsIt)
+TEST(NamedMutexTest, AWaitWithATimeLimitOwnsItOnceTheOtherProcessLetsGo)
 {
     const std::string name = unique_kernel_name("waits");
     auto mine = NamedMutex::create_or_open(name);
     OtherOwner other(name);
 
+    std::atomic<bool> started { false };
     std::atomic<bool> returned { false };
+    bool owned = false;
     std::thread waiter([&] {
-        mine->lock();
+        started = true;
+        owned = mine->try_lock_for(std::chrono::seconds(30));
         returned = true;
     });
-    // The waiter must be seen waiting in the kernel before it may return: no time limit decides.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    bool waits = false;
-    while (!returned && !waits && std::chrono::steady_clock::now() < give_up) {
-        waits = someone_waits_for(shm_file("mtx", name));
+    while (!started)
         std::this_thread::yield();
-    }
-    EXPECT_FALSE(returned) << "lock() returned while the other process held the mutex";
-    EXPECT_TRUE(waits);
+    // Many retries of the waiter pass while the other process still holds it.
+    std::this_thread::sleep_for(20 * NamedMutex::k_retry_ms);
+    EXPECT_FALSE(returned) << "the wait ended while the other process held the mutex";
     other.let_go();
     waiter.join();
-    EXPECT_TRUE(returned);
+    EXPECT_TRUE(owned);
     EXPECT_FALSE(NamedMutex::open_existing(name)->try_lock()) << "owned by the waiter now";
     mine->unlock();
 }
