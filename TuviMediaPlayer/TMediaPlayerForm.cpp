@@ -81,6 +81,7 @@ TMediaPlayerForm::TMediaPlayerForm()
     m_playback.on_picture_changed = [this] { ShowPicture(); };
     m_playback.on_state_changed = [this](mediaplayer::PlayState state) { PlaybackStateChange(state); };
     m_playback.on_status = [this](const std::string& text) { Status(k_broken_text + text); };
+    m_recording.on_status = [this](const std::string& text) { Status(text); };
     m_playback.on_sound = [this](const AudioChunk& chunk) {
         if (m_sound)
             m_sound->queue(chunk);
@@ -91,6 +92,7 @@ TMediaPlayerForm::~TMediaPlayerForm() = default;
 
 void TMediaPlayerForm::OpenMedia(const std::string& name)
 {
+    m_recording.end(PositionMs(), SegmentEnd::MediaClosed);
     m_sound.reset();
     m_playback.close();
     Screen.set_picture({});
@@ -198,6 +200,7 @@ void TMediaPlayerForm::PlayPause()
 
 void TMediaPlayerForm::Stop()
 {
+    m_recording.end(PositionMs(), SegmentEnd::Asked);
     m_playback.stop();
     if (m_sound)
         m_sound->clear();
@@ -208,6 +211,7 @@ void TMediaPlayerForm::SetPositionMs(int64_t ms)
 {
     if (!m_playback.is_open())
         return;
+    m_recording.end(PositionMs(), SegmentEnd::Seek);
     m_playback.seek(ms);
     if (m_sound)
         m_sound->clear();
@@ -217,6 +221,8 @@ void TMediaPlayerForm::SetPositionMs(int64_t ms)
 
 void TMediaPlayerForm::SetRate(double rate)
 {
+    if (rate != m_playback.rate())
+        m_recording.end(PositionMs(), SegmentEnd::SpeedChange);
     OpenRateBlock();
     std::optional<int> tenths = speedfilter::rate_tenths(rate);
     if (m_rate_block && tenths)
@@ -264,6 +270,16 @@ void TMediaPlayerForm::PlaceBookmark()
         on_bookmark();
 }
 
+void TMediaPlayerForm::StartRecording(RecordKind kind, const std::string& key)
+{
+    m_recording.start(kind, key, m_playback.is_open() ? local_name(m_media_name) : std::string(), PositionMs());
+}
+
+void TMediaPlayerForm::StopRecording()
+{
+    m_recording.end(PositionMs(), SegmentEnd::Asked);
+}
+
 void TMediaPlayerForm::FrameTimerTimer()
 {
     FollowRateBlock();
@@ -277,6 +293,8 @@ void TMediaPlayerForm::FrameTimerTimer()
 void TMediaPlayerForm::PlaybackStateChange(mediaplayer::PlayState state)
 {
     bool playing = state == mediaplayer::PlayState::Playing;
+    if (state == mediaplayer::PlayState::Stopped)
+        m_recording.end(PositionMs(), SegmentEnd::LectureEnd);
     FrameTimer.set_enabled(playing);
     if (m_sound)
         m_sound->set_playing(playing);

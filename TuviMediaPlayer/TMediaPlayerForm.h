@@ -6,7 +6,9 @@
 // FrameTimer moves it on while it plays, the sound goes through the sound graph (where the speed
 // filter stretches it) to the audio device. The rate lives in the rate block the speed filter
 // reads: SetRate writes it, and the media clock follows what the block says on every frame, so
-// pictures keep in step with the sound whoever set the rate. Its automation object
+// pictures keep in step with the sound whoever set the rate. It records segments of what it plays
+// (SegmentRecording): a seek, a speed change, a stop or the end of the lecture ends a segment
+// there. Its automation object
 // forwards every member here and passes the on_... reports to the page, which sends them to the
 // player control.
 //
@@ -17,6 +19,7 @@
 #include "TuviMediaPlayer/playback.h"
 #include "TuviMediaPlayer/player_volume.h"
 #include "TuviMediaPlayer/sami_captions.h"
+#include "TuviMediaPlayer/segment_recording.h"
 #include "platform/ui/form.h"
 #include "platform/ui/image_control.h"
 #include "platform/ui/label.h"
@@ -79,6 +82,13 @@ public:
     // on_bookmark. Throws tuvi::base::Error when no block was named or no picture shows yet.
     void PlaceBookmark();
 
+    // Opens a segment to record at the position showing, its file named after `key` (the lecture's
+    // ContentsKey); refusals and failures come as status texts.
+    void StartRecording(RecordKind kind, const std::string& key);
+    // Ends the open segment at the position showing; its file is written off the UI thread.
+    void StopRecording();
+    SegmentRecording& Recording() { return m_recording; }
+
     std::function<void(int64_t ms)> on_position;
     std::function<void(int64_t ms)> on_duration;
     std::function<void(int32_t state)> on_play_state;
@@ -114,6 +124,7 @@ private:
     std::unique_ptr<speedfilter::RateBlock> m_rate_block;
     std::unique_ptr<BookmarkFrame> m_bookmark_frame;
     SamiCaptions m_captions;
+    SegmentRecording m_recording;
     PlayerVolume m_volume;
     std::string m_media_name;
     std::string m_caption_name;

@@ -77,6 +77,10 @@ const MemberTable<Impl>& Impl::members()
         t.property("Position", dispid::Position, &Impl::get_Position);
         t.property("Duration", dispid::Duration, &Impl::get_Duration);
         t.property("PlayState", dispid::PlayState, &Impl::get_PlayState);
+        t.method("MP3Record", dispid::MP3Record, &Impl::MP3Record, { "Key" });
+        t.method("VODRecord", dispid::VODRecord, &Impl::VODRecord, { "Key" });
+        t.method("StopRecord", dispid::StopRecord, &Impl::StopRecord);
+        t.property("RecordFolder", dispid::RecordFolder, &Impl::get_RecordFolder, &Impl::put_RecordFolder);
         t.set_error_source(base::utf8_to_utf16(k_prog_id));
         return t;
     }();
@@ -283,6 +287,31 @@ HRESULT Impl::get_Position(int32_t* value) { return read(value, static_cast<int3
 HRESULT Impl::get_Duration(int32_t* value) { return read(value, static_cast<int32_t>(form().DurationMs())); }
 
 HRESULT Impl::get_PlayState(int32_t* value) { return read(value, form().PlayState()); }
+
+HRESULT Impl::MP3Record(const std::u16string& key)
+{
+    return guard([&] { form().StartRecording(RecordKind::Sound, utf8(key)); });
+}
+
+HRESULT Impl::VODRecord(const std::u16string& key)
+{
+    return guard([&] { form().StartRecording(RecordKind::Video, utf8(key)); });
+}
+
+HRESULT Impl::StopRecord()
+{
+    return guard([&] { form().StopRecording(); });
+}
+
+HRESULT Impl::get_RecordFolder(std::u16string* value)
+{
+    return read(value, base::utf8_to_utf16(form().Recording().folder().string()));
+}
+
+HRESULT Impl::put_RecordFolder(const std::u16string& value)
+{
+    return guard([&] { form().Recording().set_folder(utf8(value)); });
+}
 
 const PropertyMap& Impl::property_map() const
 {

@@ -39,15 +39,24 @@ int64_t av_time_to_ms(int64_t av_time)
 
 }
 
-MediaFile::MediaFile(const std::filesystem::path& file)
-    : m_file(file)
+AVFormatContext* open_media_input(const std::filesystem::path& file)
 {
     quiet_ffmpeg();
-    if (int error = avformat_open_input(&m_format, file.c_str(), nullptr, nullptr); error < 0)
+    AVFormatContext* format = nullptr;
+    if (int error = avformat_open_input(&format, file.c_str(), nullptr, nullptr); error < 0)
         throw_media_error("cannot open the media file", file, error);
+    if (int error = avformat_find_stream_info(format, nullptr); error < 0) {
+        avformat_close_input(&format);
+        throw_media_error("cannot read the streams of", file, error);
+    }
+    return format;
+}
+
+MediaFile::MediaFile(const std::filesystem::path& file)
+    : m_file(file)
+    , m_format(open_media_input(file))
+{
     try {
-        if (int error = avformat_find_stream_info(m_format, nullptr); error < 0)
-            throw_media_error("cannot read the streams of", file, error);
         open_streams();
     } catch (...) {
         avformat_close_input(&m_format);

@@ -25,6 +25,12 @@ class PictureConverter;
 class SoundConverter;
 class StreamDecoder;
 
+// Opens the media by name (a path, or a URL FFmpeg reads) and reads its stream information: the one
+// open path of the player, which playback and segment recording both take. The caller owns the
+// context and closes it with avformat_close_input. Throws tuvi::base::Error naming the media and
+// the reason.
+AVFormatContext* open_media_input(const std::filesystem::path& file);
+
 class MediaFile {
 public:
     // Throws tuvi::base::Error naming the file and the reason.
