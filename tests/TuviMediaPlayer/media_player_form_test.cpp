@@ -271,7 +271,8 @@ TEST_F(RecordingFormTest, ASeekASpeedChangeOrTheEndEndsTheSegmentThereWithAStatu
     const std::vector<Case> cases {
         { [this] { form.SetPositionMs(500); }, "125 위치를 옮겨 녹화가 00:07에서 끝났습니다 (00:06부터)", 1000 },
         { [this] { form.SetRate(1.2); }, "125 속도를 바꿔 녹화가 00:07에서 끝났습니다 (00:06부터)", 1000 },
-        { [this] { clock.advance(1000); }, "125 강의가 끝나 녹화가 00:08에서 끝났습니다 (00:06부터)", 2000 },
+        // The lecture's picture and sound end at 7.92 s.
+        { [this] { clock.advance(1000); }, "125 강의가 끝나 녹화가 00:07에서 끝났습니다 (00:06부터)", 2000 },
     };
     for (const Case& example : cases) {
         reports.clear();
