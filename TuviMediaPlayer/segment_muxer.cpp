@@ -1,6 +1,7 @@
 #include "TuviMediaPlayer/segment_muxer.h"
 
 #include "TuviMediaPlayer/ffmpeg_error.h"
+#include "TuviMediaPlayer/segment_writers.h"
 #include "platform/base/error.h"
 
 extern "C" {
@@ -9,19 +10,36 @@ extern "C" {
 
 namespace tuvi::mediaplayer {
 
-namespace {
-
-[[noreturn]] void fail(const std::string& action, int av_error)
+void PacketDeleter::operator()(AVPacket* packet) const
 {
-    throw base::Error(action + ": " + media_error_text(av_error));
+    av_packet_free(&packet);
 }
 
+PacketPointer make_packet()
+{
+    PacketPointer packet(av_packet_alloc());
+    if (!packet)
+        throw base::Error("out of memory making a recording");
+    return packet;
+}
+
+bool read_segment_packet(AVFormatContext& input, AVPacket& packet, const std::filesystem::path& media,
+    const std::atomic<bool>& cancelled)
+{
+    if (cancelled)
+        throw SegmentCancelled {};
+    int read = av_read_frame(&input, &packet);
+    if (read == AVERROR_EOF)
+        return false;
+    if (read < 0)
+        throw_media_error("cannot read", media, read);
+    return true;
 }
 
 SegmentMuxer::SegmentMuxer(const char* format_name, AVIOContext& io)
 {
     if (int error = avformat_alloc_output_context2(&m_format, nullptr, format_name, nullptr); error < 0)
-        fail(std::string("cannot make an ") + format_name + " file", error);
+        throw_media_error(std::string("cannot make an ") + format_name + " file", error);
     m_format->pb = &io;
     m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
 }
@@ -47,19 +65,19 @@ AVStream& SegmentMuxer::stream(int index)
 void SegmentMuxer::begin()
 {
     if (int error = avformat_write_header(m_format, nullptr); error < 0)
-        fail("cannot begin the recording", error);
+        throw_media_error("cannot begin the recording", error);
 }
 
 void SegmentMuxer::write(AVPacket& packet)
 {
     if (int error = av_interleaved_write_frame(m_format, &packet); error < 0)
-        fail("cannot write the recording", error);
+        throw_media_error("cannot write the recording", error);
 }
 
 void SegmentMuxer::finish()
 {
     if (int error = av_write_trailer(m_format); error < 0)
-        fail("cannot finish the recording", error);
+        throw_media_error("cannot finish the recording", error);
 }
 
 }

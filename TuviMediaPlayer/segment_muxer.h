@@ -1,9 +1,13 @@
 #pragma once
 
-// An FFmpeg muxer writing a recorded segment into a SegmentOutput's I/O: streams are added, the
-// header written, packets written interleaved by time, the trailer written. Shared by the sound and
-// the video writer; one recording worker thread. Failures throw tuvi::base::Error saying what
-// could not be written.
+// What the sound and the video writer of a segment share: reading the lecture's packets, and an
+// FFmpeg muxer writing the recording into a SegmentOutput's I/O (streams added, the header
+// written, packets written interleaved by time, the trailer written). One recording worker thread.
+// Failures throw tuvi::base::Error saying what could not be read or written.
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
 
 struct AVFormatContext;
 struct AVIOContext;
@@ -11,6 +15,19 @@ struct AVPacket;
 struct AVStream;
 
 namespace tuvi::mediaplayer {
+
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const;
+};
+// A packet the writers read into, freed with them.
+using PacketPointer = std::unique_ptr<AVPacket, PacketDeleter>;
+// Throws tuvi::base::Error when there is no memory for one.
+PacketPointer make_packet();
+
+// Reads the input's next packet into `packet`; false at the end of the media. Throws
+// SegmentCancelled once `cancelled` is true, tuvi::base::Error naming `media` when the read fails.
+bool read_segment_packet(AVFormatContext& input, AVPacket& packet, const std::filesystem::path& media,
+    const std::atomic<bool>& cancelled);
 
 class SegmentMuxer {
 public:

@@ -4,7 +4,7 @@
 // FFmpeg's muxer writes and seeks a nameless file (O_TMPFILE) made in the destination folder, and
 // publish() gives it a name there at the end. A failure, a cancel or a kill before that leaves
 // nothing in the folder. Where the file system has no nameless files, a hidden
-// ".STEM.recording-PID-N" stands in; it is removed unless published (a kill may leave it, never
+// ".segment.recording-PID-N" stands in; it is removed unless published (a kill may leave it, never
 // under a final name).
 //
 // A name already taken is never replaced: publish() takes "STEM (2).EXT", "STEM (3).EXT" and so

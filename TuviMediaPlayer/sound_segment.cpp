@@ -26,11 +26,6 @@ constexpr int k_fallback_sample_rate = 44100;
 // MP3 holds one or two channels: more are mixed down to two.
 constexpr int k_max_channels = 2;
 
-[[noreturn]] void fail(const std::string& action, int av_error)
-{
-    throw base::Error(action + ": " + media_error_text(av_error));
-}
-
 template<typename T>
 bool lists(const T* values, T value, T end)
 {
@@ -64,13 +59,13 @@ public:
         m_encoder->bit_rate = k_mp3_bit_rate;
         m_encoder->time_base = { 1, m_encoder->sample_rate };
         if (int error = avcodec_open2(m_encoder, codec, nullptr); error < 0)
-            fail("cannot open the MP3 encoder", error);
+            throw_media_error("cannot open the MP3 encoder", error);
         if (int error = swr_alloc_set_opts2(&m_resampler, &m_encoder->ch_layout, m_encoder->sample_fmt,
                 m_encoder->sample_rate, &decoder.ch_layout, decoder.sample_fmt, decoder.sample_rate, 0, nullptr);
             error < 0)
-            fail("cannot convert the sound for MP3", error);
+            throw_media_error("cannot convert the sound for MP3", error);
         if (int error = swr_init(m_resampler); error < 0)
-            fail("cannot convert the sound for MP3", error);
+            throw_media_error("cannot convert the sound for MP3", error);
         m_fifo = av_audio_fifo_alloc(m_encoder->sample_fmt, m_encoder->ch_layout.nb_channels, m_encoder->frame_size);
         if (!m_fifo)
             throw base::Error("out of memory making an MP3 encoder");
@@ -122,10 +117,10 @@ private:
         m_frame->format = m_encoder->sample_fmt;
         av_channel_layout_copy(&m_frame->ch_layout, &m_encoder->ch_layout);
         if (int error = av_frame_get_buffer(m_frame, 0); error < 0)
-            fail("cannot convert the sound for MP3", error);
+            throw_media_error("cannot convert the sound for MP3", error);
         int converted = swr_convert(m_resampler, m_frame->extended_data, room, in, count);
         if (converted < 0)
-            fail("cannot convert the sound for MP3", converted);
+            throw_media_error("cannot convert the sound for MP3", converted);
         if (converted > 0 && av_audio_fifo_write(m_fifo, reinterpret_cast<void**>(m_frame->extended_data), converted) < converted)
             throw base::Error("out of memory recording the sound");
         av_frame_unref(m_frame);
@@ -147,7 +142,7 @@ private:
         m_frame->format = m_encoder->sample_fmt;
         av_channel_layout_copy(&m_frame->ch_layout, &m_encoder->ch_layout);
         if (int error = av_frame_get_buffer(m_frame, 0); error < 0)
-            fail("cannot encode the sound", error);
+            throw_media_error("cannot encode the sound", error);
         av_samples_set_silence(m_frame->extended_data, 0, m_frame->nb_samples, m_frame->ch_layout.nb_channels,
             m_encoder->sample_fmt);
         av_audio_fifo_read(m_fifo, reinterpret_cast<void**>(m_frame->extended_data), samples);
@@ -160,13 +155,13 @@ private:
     void send(const AVFrame* frame)
     {
         if (int error = avcodec_send_frame(m_encoder, frame); error < 0)
-            fail("cannot encode the sound", error);
+            throw_media_error("cannot encode the sound", error);
         for (;;) {
             int received = avcodec_receive_packet(m_encoder, m_packet);
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return;
             if (received < 0)
-                fail("cannot encode the sound", received);
+                throw_media_error("cannot encode the sound", received);
             m_packet->stream_index = 0;
             av_packet_rescale_ts(m_packet, m_encoder->time_base, m_muxer.stream(0).time_base);
             m_muxer.write(*m_packet);
@@ -180,10 +175,6 @@ private:
     AVFrame* m_frame { nullptr };
     AVPacket* m_packet { nullptr };
     int64_t m_samples_out { 0 };
-};
-
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
 
 }
@@ -227,21 +218,15 @@ void write_sound_segment(AVFormatContext& input, const std::filesystem::path& me
         if (int error = avformat_seek_file(&input, -1, INT64_MIN, target, target, 0); error < 0)
             throw_media_error("cannot seek in", media, error);
     }
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
-    while (!done) {
-        if (cancelled)
-            throw SegmentCancelled {};
-        int read = av_read_frame(&input, packet.get());
-        if (read == AVERROR_EOF)
-            break;
-        if (read < 0)
-            throw_media_error("cannot read", media, read);
+    PacketPointer packet = make_packet();
+    bool more = true;
+    while (!done && (more = read_segment_packet(input, *packet, media, cancelled))) {
         bool good = packet->stream_index != index || decoder.decode(packet.get(), cut);
         av_packet_unref(packet.get());
         if (!good)
             throw base::Error("the sound of " + base::path_for_message(media) + " is damaged");
     }
-    if (!done)
+    if (!more)
         decoder.decode(nullptr, cut);
     encoder.finish();
     muxer.finish();

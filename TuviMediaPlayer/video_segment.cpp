@@ -17,10 +17,6 @@ namespace tuvi::mediaplayer {
 
 namespace {
 
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-
 // One input stream that goes into the file.
 struct CopiedStream {
     int input { -1 };
@@ -78,7 +74,7 @@ void copy_video_segment(AVFormatContext& input, const std::filesystem::path& med
     const int64_t start_us = segment.start_ms * 1000;
     // The media time that becomes the file's time 0: the key frame's.
     std::optional<int64_t> origin_us;
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    PacketPointer packet = make_packet();
     auto unfinished = [&] {
         for (const CopiedStream& stream : copied) {
             if (!stream.finished)
@@ -86,14 +82,7 @@ void copy_video_segment(AVFormatContext& input, const std::filesystem::path& med
         }
         return false;
     };
-    while (unfinished()) {
-        if (cancelled)
-            throw SegmentCancelled {};
-        int read = av_read_frame(&input, packet.get());
-        if (read == AVERROR_EOF)
-            break;
-        if (read < 0)
-            throw_media_error("cannot read", media, read);
+    while (unfinished() && read_segment_packet(input, *packet, media, cancelled)) {
         CopiedStream* stream = nullptr;
         for (CopiedStream& candidate : copied) {
             if (candidate.input == packet->stream_index)

@@ -7,6 +7,7 @@
 #include "TuviMediaPlayer/segment_recorder.h"
 #include "platform/base/error.h"
 #include "platform/loop/loop.h"
+#include "tests/TuviMediaPlayer/range_server.h"
 #include "tests/TuviMediaPlayer/recording_media.h"
 #include "tests/support/temp_folder.h"
 
@@ -98,6 +99,26 @@ TEST_F(SegmentRecorderTest, AVideoBeginsAtTheKeyFrameBeforeTheStartAndEndsAtTheS
     std::vector<int16_t> sound = test::decoded_sound(outcome.file);
     EXPECT_NEAR(test::sound_length_ms(sound), 3500, 2 * k_length_tolerance_ms);
     EXPECT_NEAR(test::tone_pitch_hz(sound), test::k_recording_tone_hz, k_pitch_tolerance_hz);
+}
+
+// The lecture streamed over HTTP from the loopback, as a streaming player reads it: the recorder
+// opens the same URL again and seeks in it by ranges.
+TEST_F(SegmentRecorderTest, AStreamedLectureIsRecordedLikeALocalFile)
+{
+    test::RangeServer server(lecture());
+    std::atomic<bool> cancelled { false };
+    SegmentOutcome sound = record_segment({ server.url(), RecordKind::Sound, { 1500, 4250 }, folder.path(), "S" }, cancelled);
+    ASSERT_EQ(sound.error, "");
+    std::vector<int16_t> samples = test::decoded_sound(sound.file);
+    EXPECT_NEAR(test::sound_length_ms(samples), 2750, k_length_tolerance_ms);
+    EXPECT_NEAR(test::tone_pitch_hz(samples), test::k_recording_tone_hz, k_pitch_tolerance_hz);
+
+    SegmentOutcome video = record_segment({ server.url(), RecordKind::Video, { 2500, 5500 }, folder.path(), "V" }, cancelled);
+    ASSERT_EQ(video.error, "");
+    std::vector<int> seconds = test::picture_seconds(video.file);
+    ASSERT_FALSE(seconds.empty());
+    EXPECT_EQ(seconds.front(), 2);
+    EXPECT_EQ(seconds.back(), 5);
 }
 
 TEST_F(SegmentRecorderTest, ANameAlreadyTakenIsNeverReplaced)
