@@ -7,9 +7,11 @@
 //   alone_cpu      CPU seconds of the process playing alone
 //   recording_cpu  CPU seconds of the process playing and recording (every thread counted)
 //   x_alone        recording_cpu / alone_cpu
-//   step_ms        the longest frame step of the UI thread while recording, wall milliseconds
-//   x_step         step_ms against the longest step playing alone: above 1 means the UI thread
-//                  waited (on a busy machine the two threads share the cores)
+//   step_ms        the 99th percentile of the UI thread's frame steps while recording, wall
+//                  milliseconds (a percentile, not the longest: one step a scheduler delays on a
+//                  busy machine says nothing of the recording)
+//   x_step         step_ms against the same percentile playing alone: above 1 means the UI
+//                  thread waited for the recorder (the two threads share the machine's cores)
 // Argument 0 records MP3, 1 video. The fastest of the iterations of each, so that other work on a
 // busy machine counts against neither. The registry, the rate block and the recordings folder are
 // the benchmark's own.
@@ -27,15 +29,18 @@
 #include <chrono>
 #include <filesystem>
 #include <limits>
+#include <vector>
 
 namespace {
 
 constexpr int k_media_seconds = 60;
 constexpr int64_t k_segment_stop_ms = 30000;
 
+constexpr double k_step_percentile = 0.99;
+
 struct Played {
     double cpu_seconds { 0 };
-    double longest_step_ms { 0 };
+    double step_ms { 0 };
 };
 
 // Plays the first minute; with `kind`, records its first half.
@@ -46,6 +51,7 @@ Played play(const std::filesystem::path& recordings, std::optional<tuvi::mediapl
     tuvi::mediaplayer::TMediaPlayerForm form;
     form.Recording().set_folder(recordings);
     Played played;
+    std::vector<double> steps;
     played.cpu_seconds = tuvi::bench::cpu_seconds_of([&] {
         form.OpenMedia(tuvi::bench::demo_lecture_file());
         form.Play();
@@ -59,10 +65,12 @@ Played play(const std::filesystem::path& recordings, std::optional<tuvi::mediapl
                 form.StopRecording();
             loop.run_once();
             std::chrono::duration<double, std::milli> step = std::chrono::steady_clock::now() - before;
-            played.longest_step_ms = std::max(played.longest_step_ms, step.count());
+            steps.push_back(step.count());
         }
         loop.run_until([&] { return form.Recording().writing() == 0; }, 60000);
     });
+    std::sort(steps.begin(), steps.end());
+    played.step_ms = steps.empty() ? 0 : steps[static_cast<size_t>(k_step_percentile * double(steps.size() - 1))];
     return played;
 }
 
@@ -79,9 +87,8 @@ void RecordingWhilePlaying(benchmark::State& state)
     for (auto _ : state) {
         Played without = play(recordings.path(), std::nullopt);
         Played with = play(recordings.path(), kind);
-        alone = { std::min(alone.cpu_seconds, without.cpu_seconds), std::min(alone.longest_step_ms, without.longest_step_ms) };
-        recording = { std::min(recording.cpu_seconds, with.cpu_seconds),
-            std::min(recording.longest_step_ms, with.longest_step_ms) };
+        alone = { std::min(alone.cpu_seconds, without.cpu_seconds), std::min(alone.step_ms, without.step_ms) };
+        recording = { std::min(recording.cpu_seconds, with.cpu_seconds), std::min(recording.step_ms, with.step_ms) };
     }
     if (std::filesystem::is_empty(recordings.path())) {
         state.SkipWithError("the recording wrote no file");
@@ -90,8 +97,8 @@ void RecordingWhilePlaying(benchmark::State& state)
     state.counters["alone_cpu"] = alone.cpu_seconds / k_media_seconds;
     state.counters["recording_cpu"] = recording.cpu_seconds / k_media_seconds;
     state.counters["x_alone"] = recording.cpu_seconds / alone.cpu_seconds;
-    state.counters["step_ms"] = recording.longest_step_ms;
-    state.counters["x_step"] = recording.longest_step_ms / alone.longest_step_ms;
+    state.counters["step_ms"] = recording.step_ms;
+    state.counters["x_step"] = recording.step_ms / alone.step_ms;
 }
 
 }
