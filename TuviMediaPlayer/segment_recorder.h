@@ -7,8 +7,8 @@
 // When it is done, on_done runs on the loop that was current when it was made, with the file's
 // path or what went wrong.
 //
-// Made and destroyed on the UI thread. Destroying it before on_done ran cancels the work: no file
-// appears and on_done does not run.
+// Made and destroyed on the UI thread. Destroying it before on_done ran cancels the work still to
+// do: a file not yet whole never appears, and on_done does not run.
 
 #include "TuviMediaPlayer/recording_files.h"
 #include "TuviMediaPlayer/segment_writers.h"

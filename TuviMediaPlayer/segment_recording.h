@@ -8,7 +8,7 @@
 //
 // One segment is open at a time; the files of segments already ended may still be in the making.
 // Destroying the recording (the page closes) drops the open segment and cancels the files in the
-// making: none of them appears. UI thread only, with a current loop.
+// making: those not yet whole never appear. UI thread only, with a current loop.
 
 #include "TuviMediaPlayer/recording_files.h"
 
