@@ -25,7 +25,12 @@ console.log lines go to standard output (those of pages the page's controls load
 "NAME: line"); script errors and load problems ("PAGE:LINE: message") and the end of a run by
 --for go to standard error.
 
-Exit status: 0 the page closed its window or --for ended the run; 1 the page cannot be loaded;
+The run ends when the page calls window.close(), when nothing is left that could still happen (no
+timer, no open socket, no load in flight, no dialog: a static page ends at once, its screenshot
+taken), or after --for SECONDS, whichever comes first. Pages whose controls keep timers run until
+they close or --for ends them.
+
+Exit status: 0 the page closed its window, had nothing left to do, or --for ended the run; 1 the page cannot be loaded;
 2 wrong arguments; 3 the page reported an error: an uncaught script error, or a control that
 cannot be created (a class that is not registered: tuvi register LIB registers a library's).)";
 
@@ -36,15 +41,6 @@ int run_page(const RunOptions& options)
     loop::Loop loop;
     HostDialogs dialogs(options.answers, std::cout, std::cerr);
     InstalledDialogs installed(dialogs);
-
-    loop::TimerCore deadline(loop);
-    deadline.on_tick = [&loop, &options] {
-        std::cerr << "tuvi run: " << options.seconds << " s passed (--for) without window.close(); the run ends."
-                  << std::endl;
-        loop.quit();
-    };
-    deadline.set_interval_ms(static_cast<int64_t>(std::ceil(options.seconds * 1000)));
-    deadline.set_enabled(true);
 
     // The page's own lines stay bare; those of pages the page's controls load are named.
     browser::set_console_sink([](const std::string& page_name, const std::string& line) {
@@ -67,7 +63,10 @@ int run_page(const RunOptions& options)
         std::cerr << "tuvi run: " << base::ansi_to_utf8(error.message()) << std::endl;
         return k_exit_failed;
     }
-    loop.run();
+    auto limit_ms = static_cast<int64_t>(std::ceil(options.seconds * 1000));
+    if (loop.run_for(limit_ms) == loop::Loop::RunEnd::time_up)
+        std::cerr << "tuvi run: " << options.seconds << " s passed (--for) without window.close(); the run ends."
+                  << std::endl;
     if (!options.screenshot.empty()) {
         try {
             write_screenshot(browser, options.size, options.screenshot);
@@ -83,7 +82,8 @@ VerbAction setup_run_verb(CLI::App& command)
 {
     auto options = std::make_shared<RunOptions>();
     command.add_option("PAGE", options->page, "the page to run")->required();
-    command.add_option("--for", options->seconds, "end the run after SECONDS unless the page closes first")
+    command.add_option("--for", options->seconds, "end the run after SECONDS unless the page closes first\n"
+               "                              or has nothing left to do")
         ->option_text("SECONDS (default 10)")
         ->check(CLI::Range(0.001, 31536000.0));
     command.add_option("--script-timeout", options->script_seconds,

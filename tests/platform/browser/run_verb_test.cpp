@@ -62,6 +62,24 @@ TEST(RunVerb, EndsAfterTheGivenSecondsWhenThePageStaysOpen)
     EXPECT_EQ(run.err, "tuvi run: 0.2 s passed (--for) without window.close(); the run ends.\n");
 }
 
+TEST(RunVerb, EndsAtOnceWhenThePageHasNothingLeftToDo)
+{
+    TempFolder folder;
+    const std::pair<const char*, const char*> pages[] = {
+        { "<p>static</p><script>console.log('done');</script>", "done\n" },
+        { "<script>setTimeout(function () { console.log('later'); }, 30);</script>", "later\n" },
+        { "<script>var t = setInterval(function () { console.log('tick'); clearInterval(t); }, 10);</script>", "tick\n" },
+    };
+    for (const auto& [html, out] : pages) {
+        std::filesystem::path page = folder.write("page.html", html);
+        Outcome run = run_tuvi(folder, "run " + page.string() + " --for 600 --screenshot " + (folder / "page.png").string());
+        EXPECT_EQ(run.status, 0) << html;
+        EXPECT_EQ(run.out, out) << html;
+        EXPECT_EQ(run.err, "") << "ended by nothing left to do, not by --for: " << html;
+        EXPECT_TRUE(std::filesystem::exists(folder / "page.png")) << html;
+    }
+}
+
 TEST(RunVerb, ExitsWithThePageErrorStatusWhenAClassIsNotRegistered)
 {
     TempRegistry::use();
@@ -82,6 +100,7 @@ TEST(RunVerb, ExplainsItselfOnHelp)
     Outcome help = run_tuvi(folder, "run --help");
     EXPECT_EQ(help.status, 0);
     for (const char* part : { "Usage: tuvi run [OPTIONS] PAGE", "--for SECONDS", "--answer WORD", "Exit status: 0",
+             "nothing left to do",
              "3 the page reported an error" })
         EXPECT_THAT(help.out, HasSubstr(part));
 }
