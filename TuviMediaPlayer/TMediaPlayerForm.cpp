@@ -82,6 +82,7 @@ TMediaPlayerForm::TMediaPlayerForm()
     m_playback.on_buffering = [this](int percent) {
         Status(std::string(k_buffering_text) + " (" + std::to_string(percent) + "%)");
     };
+    m_recording.on_status = [this](const std::string& text) { Status(text); };
     m_playback.on_sound = [this](const AudioChunk& chunk) {
         if (m_sound)
             m_sound->queue(chunk);
@@ -112,6 +113,7 @@ void TMediaPlayerForm::OpenServerItem(const std::string& host, int32_t port, int
 
 void TMediaPlayerForm::OpenNamed(const std::string& name, const std::function<MediaLocation()>& locate)
 {
+    m_recording.end(PositionMs(), SegmentEnd::MediaClosed);
     m_sound.reset();
     m_playback.close();
     FrameTimer.set_enabled(false);
@@ -127,6 +129,7 @@ void TMediaPlayerForm::OpenNamed(const std::string& name, const std::function<Me
         CannotOpen(error.message());
         return;
     }
+    m_media_url = location.url;
     if (location.remote)
         Status(k_connecting_text + location.url);
     m_playback.open(location, m_input_limits);
@@ -236,6 +239,7 @@ void TMediaPlayerForm::PlayPause()
 
 void TMediaPlayerForm::Stop()
 {
+    m_recording.end(PositionMs(), SegmentEnd::Asked);
     m_playback.stop();
     if (m_sound)
         m_sound->clear();
@@ -246,6 +250,7 @@ void TMediaPlayerForm::SetPositionMs(int64_t ms)
 {
     if (!m_playback.is_open())
         return;
+    m_recording.end(PositionMs(), SegmentEnd::Seek);
     m_playback.seek(ms);
     if (m_sound)
         m_sound->clear();
@@ -255,6 +260,8 @@ void TMediaPlayerForm::SetPositionMs(int64_t ms)
 
 void TMediaPlayerForm::SetRate(double rate)
 {
+    if (rate != m_playback.rate())
+        m_recording.end(PositionMs(), SegmentEnd::SpeedChange);
     OpenRateBlock();
     std::optional<int> tenths = speedfilter::rate_tenths(rate);
     if (m_rate_block && tenths)
@@ -313,6 +320,16 @@ void TMediaPlayerForm::PlaceBookmark()
         on_bookmark();
 }
 
+void TMediaPlayerForm::StartRecording(RecordKind kind, const std::string& key)
+{
+    m_recording.start(kind, key, m_playback.is_open() ? m_media_url : std::string(), PositionMs());
+}
+
+void TMediaPlayerForm::StopRecording()
+{
+    m_recording.end(PositionMs(), SegmentEnd::Asked);
+}
+
 void TMediaPlayerForm::FrameTimerTimer()
 {
     FollowRateBlock();
@@ -326,6 +343,8 @@ void TMediaPlayerForm::FrameTimerTimer()
 void TMediaPlayerForm::PlaybackStateChange(mediaplayer::PlayState state)
 {
     bool playing = state == mediaplayer::PlayState::Playing;
+    if (state == mediaplayer::PlayState::Stopped)
+        m_recording.end(PositionMs(), SegmentEnd::LectureEnd);
     if (m_sound)
         m_sound->set_playing(playing);
     if (!playing)

@@ -6,7 +6,9 @@
 // FrameTimer moves it on while it plays, the sound goes through the sound graph (where the speed
 // filter stretches it) to the audio device. The rate lives in the rate block the speed filter
 // reads: SetRate writes it, and the media clock follows what the block says on every frame, so
-// pictures keep in step with the sound whoever set the rate. Its automation object
+// pictures keep in step with the sound whoever set the rate. It records segments of what it plays
+// (SegmentRecording): a seek, a speed change, a stop or the end of the lecture ends a segment
+// there. Its automation object
 // forwards every member here and passes the on_... reports to the page, which sends them to the
 // player control.
 //
@@ -22,6 +24,7 @@
 #include "TuviMediaPlayer/playback.h"
 #include "TuviMediaPlayer/player_volume.h"
 #include "TuviMediaPlayer/sami_captions.h"
+#include "TuviMediaPlayer/segment_recording.h"
 #include "platform/ui/form.h"
 #include "platform/ui/image_control.h"
 #include "platform/ui/label.h"
@@ -96,6 +99,13 @@ public:
     // why) or no picture shows yet.
     void PlaceBookmark();
 
+    // Opens a segment to record at the position showing, its file named after `key` (the lecture's
+    // ContentsKey); refusals and failures come as status texts.
+    void StartRecording(RecordKind kind, const std::string& key);
+    // Ends the open segment at the position showing; its file is written off the UI thread.
+    void StopRecording();
+    SegmentRecording& Recording() { return m_recording; }
+
     std::function<void(int64_t ms)> on_position;
     std::function<void(int64_t ms)> on_duration;
     std::function<void(int32_t state)> on_play_state;
@@ -139,9 +149,13 @@ private:
     SamiCaptions m_captions;
     // The caption the label shows, as an index into m_captions; nothing when it shows none.
     std::optional<size_t> m_caption_on_screen;
+    SegmentRecording m_recording;
     PlayerVolume m_volume;
     InputLimits m_input_limits;
     std::string m_media_name;
+    // Where the open media is read from, as located: a path or the server's URL; what a recorder
+    // opens again.
+    std::string m_media_url;
     std::string m_caption_name;
     bool m_full_screen { false };
     bool m_captions_shown { true };

@@ -80,6 +80,10 @@ const MemberTable<Impl>& Impl::members()
         t.property("PlayState", dispid::PlayState, &Impl::get_PlayState);
         t.property("HighQualityStretch", dispid::HighQualityStretch, &Impl::get_HighQualityStretch,
                    &Impl::put_HighQualityStretch);
+        t.method("MP3Record", dispid::MP3Record, &Impl::MP3Record, { "Key" });
+        t.method("VODRecord", dispid::VODRecord, &Impl::VODRecord, { "Key" });
+        t.method("StopRecord", dispid::StopRecord, &Impl::StopRecord);
+        t.property("RecordFolder", dispid::RecordFolder, &Impl::get_RecordFolder, &Impl::put_RecordFolder);
         t.set_error_source(base::utf8_to_utf16(k_prog_id));
         return t;
     }();
@@ -304,6 +308,31 @@ HRESULT Impl::get_HighQualityStretch(int32_t* value)
 HRESULT Impl::put_HighQualityStretch(int32_t value)
 {
     return guard([&] { speedfilter::choose_high_quality_stretch(value != 0); });
+}
+
+HRESULT Impl::MP3Record(const std::u16string& key)
+{
+    return guard([&] { form().StartRecording(RecordKind::Sound, utf8(key)); });
+}
+
+HRESULT Impl::VODRecord(const std::u16string& key)
+{
+    return guard([&] { form().StartRecording(RecordKind::Video, utf8(key)); });
+}
+
+HRESULT Impl::StopRecord()
+{
+    return guard([&] { form().StopRecording(); });
+}
+
+HRESULT Impl::get_RecordFolder(std::u16string* value)
+{
+    return read(value, base::utf8_to_utf16(form().Recording().folder().string()));
+}
+
+HRESULT Impl::put_RecordFolder(const std::u16string& value)
+{
+    return guard([&] { form().Recording().set_folder(utf8(value)); });
 }
 
 const PropertyMap& Impl::property_map() const

@@ -67,6 +67,11 @@ public:
     HRESULT get_PlayState(int32_t* value) override;
     HRESULT get_HighQualityStretch(int32_t* value) override;
     HRESULT put_HighQualityStretch(int32_t value) override;
+    HRESULT MP3Record(const std::u16string& key) override;
+    HRESULT VODRecord(const std::u16string& key) override;
+    HRESULT StopRecord() override;
+    HRESULT get_RecordFolder(std::u16string* value) override;
+    HRESULT put_RecordFolder(const std::u16string& value) override;
 
 protected:
     const com::PropertyMap& property_map() const override;

@@ -57,6 +57,11 @@ inline constexpr DISPID Position = 39;
 inline constexpr DISPID Duration = 40;
 inline constexpr DISPID PlayState = 41;
 inline constexpr DISPID HighQualityStretch = 42;
+// Segment recording, which the page's MP3Record, VODRecord and StopRecord pass on.
+inline constexpr DISPID MP3Record = 43;
+inline constexpr DISPID VODRecord = 44;
+inline constexpr DISPID StopRecord = 45;
+inline constexpr DISPID RecordFolder = 46;
 
 // Events of ITuviMediaPlayerEvents, after the standard form events: the reports the page passes
 // on to the player control.
@@ -137,6 +142,16 @@ public:
     // the per-user registry; the speed filter takes it up when a stream starts.
     virtual HRESULT get_HighQualityStretch(int32_t* value) = 0;
     virtual HRESULT put_HighQualityStretch(int32_t value) = 0;
+
+    // Opens a segment to record from the position showing: its sound as MP3, or its video and
+    // sound as MP4. The key (the lecture's ContentsKey) names the file.
+    virtual HRESULT MP3Record(const std::u16string& key) = 0;
+    virtual HRESULT VODRecord(const std::u16string& key) = 0;
+    // Ends the segment at the position showing; the file follows.
+    virtual HRESULT StopRecord() = 0;
+    // The folder recordings go to; "" for the user's default.
+    virtual HRESULT get_RecordFolder(std::u16string* value) = 0;
+    virtual HRESULT put_RecordFolder(const std::u16string& value) = 0;
 };
 
 }

@@ -7,6 +7,8 @@
 #include "platform/ui/rendering.h"
 #include "speedfilter/rate_block.h"
 #include "tests/TuviMediaPlayer/form_reports.h"
+#include "tests/TuviMediaPlayer/disk_audio.h"
+#include "tests/TuviMediaPlayer/recording_media.h"
 #include "tests/TuviMediaPlayer/test_media.h"
 #include "tests/platform/kernel/unique_name.h"
 #include "tests/support/error_of.h"
@@ -16,6 +18,7 @@
 #include <sys/stat.h>
 #include <fstream>
 #include <iterator>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace tuvi::mediaplayer {
@@ -343,5 +346,119 @@ TEST_F(MediaPlayerFormTest, AKeyThatNamesNoBlockLetsTheLecturePlayAndRefusesBook
     }
 }
 
+
+// Recording segments of what the player plays: a lecture whose picture says its second over a
+// known tone, recorded into a folder of the test's; the files are written off the loop's thread
+// and reported on the loop.
+class RecordingFormTest : public MediaPlayerFormTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        MediaPlayerFormTest::SetUpTestSuite();
+        test::make_counting_media(*s_folder / "counting.mp4", 8);
+    }
+
+    void SetUp() override
+    {
+        MediaPlayerFormTest::SetUp();
+        form.Recording().set_folder(recordings.path());
+        form.OpenMedia((*s_folder / "counting.mp4").string());
+        reports.clear();
+    }
+
+    // Runs the loop until every file in the making is done; the reports that came on the way.
+    void finish_writing()
+    {
+        EXPECT_TRUE(loop.run_until([this] { return form.Recording().writing() == 0; }));
+    }
+
+    // The file a "saved" status names; empty without one.
+    std::filesystem::path saved_file() const
+    {
+        for (const std::string& report : reports) {
+            for (std::string prefix : { "125 MP3 파일을 저장했습니다: ", "125 VOD 파일을 저장했습니다: " }) {
+                if (report.starts_with(prefix))
+                    return report.substr(prefix.size());
+            }
+        }
+        return {};
+    }
+
+    test::TempFolder recordings;
+};
+
+TEST_F(RecordingFormTest, ASegmentPlayedFasterIsRecordedAtItsOwnSpeedAndPitch)
+{
+    form.SetRate(1.4);
+    form.Play();
+    clock.advance(1000);
+    form.StartRecording(RecordKind::Sound, "LEC0001");
+    EXPECT_EQ(form.PositionMs(), 1400);
+    clock.advance(2000);
+    form.StopRecording();
+    EXPECT_EQ(form.PositionMs(), 4200);
+    finish_writing();
+
+    EXPECT_THAT(reports, testing::IsSupersetOf({ std::string("125 MP3 녹음을 시작했습니다 (00:01부터)"),
+                             std::string("125 녹음이 00:04에서 끝났습니다 (00:01부터)") }));
+    std::filesystem::path file = saved_file();
+    EXPECT_EQ(file, recordings / "LEC0001_00m01s-00m04s.mp3");
+    std::vector<int16_t> sound = test::decoded_sound(file);
+    EXPECT_NEAR(test::sound_length_ms(sound), 2800, 50) << "media time, not the 2 s it took to play";
+    EXPECT_NEAR(test::tone_pitch_hz(sound), test::k_recording_tone_hz, 10) << "the source's pitch";
+}
+
+TEST_F(RecordingFormTest, ASeekASpeedChangeOrTheEndEndsTheSegmentThereWithAStatus)
+{
+    struct Case {
+        std::function<void()> act;
+        std::string status;
+        int64_t length_ms;
+    };
+    const std::vector<Case> cases {
+        { [this] { form.SetPositionMs(500); }, "125 위치를 옮겨 녹화가 00:07에서 끝났습니다 (00:06부터)", 1000 },
+        { [this] { form.SetRate(1.2); }, "125 속도를 바꿔 녹화가 00:07에서 끝났습니다 (00:06부터)", 1000 },
+        // The lecture's picture and sound end at 7.92 s.
+        { [this] { clock.advance(1000); }, "125 강의가 끝나 녹화가 00:07에서 끝났습니다 (00:06부터)", 2000 },
+    };
+    for (const Case& example : cases) {
+        reports.clear();
+        form.SetPositionMs(6000);
+        form.Play();
+        form.StartRecording(RecordKind::Video, "LEC0001");
+        clock.advance(1000);
+        example.act();
+        EXPECT_THAT(reports, testing::Contains(example.status));
+        finish_writing();
+        std::filesystem::path file = saved_file();
+        ASSERT_FALSE(file.empty()) << example.status;
+        std::vector<int> seconds = test::picture_seconds(file);
+        ASSERT_FALSE(seconds.empty());
+        EXPECT_EQ(seconds.front(), 6);
+        EXPECT_EQ(seconds.size(), static_cast<size_t>(example.length_ms / 100)) << example.status;
+        std::filesystem::remove(file);
+        form.Pause();
+    }
+}
+
+TEST_F(RecordingFormTest, RefusalsAreStatusesAndLeaveNoFile)
+{
+    form.StartRecording(RecordKind::Sound, "a/b");
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_THAT(reports.front(), testing::StartsWith("125 녹음(녹화)할 수 없습니다: The lecture key \"a/b\""));
+    EXPECT_FALSE(form.Recording().recording());
+
+    reports.clear();
+    form.StartRecording(RecordKind::Sound, "LEC0001");
+    form.StartRecording(RecordKind::Video, "LEC0001");
+    EXPECT_EQ(reports.back(), "125 이미 녹음(녹화) 중입니다. 지금 것을 마친 뒤 다시 시작하세요");
+    form.StopRecording();
+    EXPECT_EQ(reports.back(), "125 녹음(녹화)한 구간이 비어 있어 파일을 만들지 않았습니다")
+        << "paused: the segment has no length";
+    form.StopRecording();
+    EXPECT_EQ(reports.back(), "125 녹음(녹화)한 구간이 비어 있어 파일을 만들지 않았습니다") << "nothing more to stop";
+    EXPECT_EQ(form.Recording().writing(), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(recordings.path()));
+}
 }
 }
