@@ -1,6 +1,7 @@
 #include "TuviMediaPlayer/TMediaPlayerForm.h"
 
 #include "TuviMediaPlayer/bookmark_frame.h"
+#include "TuviMediaPlayer/media_name.h"
 #include "TuviMediaPlayer/sound_graph.h"
 #include "platform/base/error.h"
 #include "platform/base/file_bytes.h"
@@ -31,6 +32,13 @@ constexpr const char* k_no_sound_text = "소리를 낼 수 없습니다: ";     
 // The pictures follow the rate but the sound cannot: no speed filter is registered, or the rate
 // block could not be made.
 constexpr const char* k_sound_unstretched_text = "속도 조절 필터가 없어 소리는 보통 속도로 재생됩니다";
+// The lecture's key names no frame block (empty, or with a separator): it plays without bookmarks.
+constexpr const char* k_no_bookmarks_text = "책갈피를 쓸 수 없습니다: "; // bookmarks cannot be taken:
+constexpr const char* k_connecting_text = "서버에 연결하는 중: "; // connecting to the server:
+// Buffering, with how full the buffer is: "버퍼링 중 (40%)".
+constexpr const char* k_buffering_text = "버퍼링 중";
+// Another program keeps the frame block's mutex: the bookmark is given up rather than the page frozen.
+constexpr const char* k_bookmark_block_held_text = "다른 프로그램이 책갈피 그림 자리를 잡고 있어 책갈피를 건너뜁니다";
 
 // "12:34", or "1:02:03" from an hour on.
 std::string clock_text(int64_t ms)
@@ -40,18 +48,6 @@ std::string clock_text(int64_t ms)
         return base::format("%02lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
     return base::format("%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
         static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
-}
-
-// A file: URL names a local file; anything else goes to FFmpeg as it is.
-std::string local_name(const std::string& name)
-{
-    constexpr std::string_view file_scheme = "file://";
-    if (name.rfind(file_scheme, 0) != 0)
-        return name;
-    std::string rest = name.substr(file_scheme.size());
-    if (rest.rfind("localhost/", 0) == 0)
-        rest.erase(0, std::string_view("localhost").size());
-    return rest;
 }
 
 }
@@ -99,6 +95,12 @@ TMediaPlayerForm::TMediaPlayerForm()
     m_playback.on_picture_changed = [this] { ShowPicture(); };
     m_playback.on_state_changed = [this](mediaplayer::PlayState state) { PlaybackStateChange(state); };
     m_playback.on_status = [this](const std::string& text) { Status(k_broken_text + text); };
+    m_playback.on_opened = [this] { MediaOpened(); };
+    m_playback.on_open_failed = [this](const std::string& reason) { CannotOpen(reason); };
+    m_playback.on_buffering = [this](int percent) {
+        Status(std::string(k_buffering_text) + " (" + std::to_string(percent) + "%)");
+    };
+    m_recording.on_status = [this](const std::string& text) { Status(text); };
     m_playback.on_sound = [this](const AudioChunk& chunk) {
         if (m_sound)
             m_sound->queue(chunk);
@@ -115,33 +117,58 @@ TMediaPlayerForm::~TMediaPlayerForm()
 
 void TMediaPlayerForm::OpenMedia(const std::string& name)
 {
+    OpenNamed(name, [&] { return locate_media(name); });
+}
+
+void TMediaPlayerForm::OpenServerMedia(const std::string& host, int32_t port, const std::string& media_file)
+{
+    OpenNamed(media_file, [&] {
+        int32_t item = streaming_name_item(media_file);
+        std::string url = item > 0 ? server_item_url(host, port, item)
+                                   : server_file_url(host, port, streaming_name_path(media_file));
+        return locate_media(url);
+    });
+}
+
+void TMediaPlayerForm::OpenServerItem(const std::string& host, int32_t port, int32_t item)
+{
+    OpenNamed("item " + std::to_string(item), [&] { return locate_media(server_item_url(host, port, item)); });
+}
+
+void TMediaPlayerForm::OpenNamed(const std::string& name, const std::function<MediaLocation()>& locate)
+{
     KeepPosition();
+    m_recording.end(PositionMs(), SegmentEnd::MediaClosed);
     m_sound.reset();
     m_playback.close();
+    FrameTimer.set_enabled(false);
     Screen.set_picture({});
     m_media_name = name;
     m_last_report_ms = -1;
     m_last_kept_ms = -1;
     if (name.empty())
         return;
-    m_opening = true;
-    struct Opened {
-        bool& opening;
-        ~Opened() { opening = false; }
-    } opened { m_opening };
+    MediaLocation location;
     try {
-        m_playback.open(local_name(name));
+        location = locate();
     } catch (const base::Error& error) {
-        Status(k_cannot_open_text + base::ansi_to_utf8(error.message()));
-        if (on_play_state)
-            on_play_state(static_cast<int32_t>(mediaplayer::PlayState::NotStarted));
+        CannotOpen(error.message());
         return;
     }
+    m_media_key = media_key(location);
+    m_opening = true;
+    if (location.remote)
+        Status(k_connecting_text + location.url);
+    m_playback.open(location, m_input_limits);
+    FrameTimer.set_enabled(m_playback.is_open());
+}
+
+void TMediaPlayerForm::MediaOpened()
+{
     // Read before the first seek, whose report would keep the start in its place.
-    std::optional<int64_t> resume = m_resume ? m_resume_store.position(local_name(name), DurationMs()) : std::nullopt;
+    std::optional<int64_t> resume = m_resume ? m_resume_store.position(m_media_key, DurationMs()) : std::nullopt;
     OpenRateBlock();
     FollowRateBlock();
-    m_playback.seek(0);
     if (on_duration)
         on_duration(DurationMs());
     if (resume) {
@@ -151,6 +178,7 @@ void TMediaPlayerForm::OpenMedia(const std::string& name)
         Status(k_ready_text);
     }
     OpenSound();
+    m_opening = false;
 }
 
 void TMediaPlayerForm::KeepPosition()
@@ -158,7 +186,16 @@ void TMediaPlayerForm::KeepPosition()
     if (!m_resume || !m_playback.is_open() || m_opening)
         return;
     m_last_kept_ms = PositionMs();
-    m_resume_store.remember(local_name(m_media_name), m_last_kept_ms, DurationMs());
+    m_resume_store.remember(m_media_key, m_last_kept_ms, DurationMs());
+}
+
+void TMediaPlayerForm::CannotOpen(const std::string& reason)
+{
+    m_opening = false;
+    FrameTimer.set_enabled(false);
+    Status(k_cannot_open_text + base::ansi_to_utf8(reason));
+    if (on_play_state)
+        on_play_state(static_cast<int32_t>(mediaplayer::PlayState::NotStarted));
 }
 
 // A file whose sound cannot be played still shows its pictures.
@@ -213,9 +250,11 @@ void TMediaPlayerForm::OpenCaptions(const std::string& name)
 {
     m_caption_name = name;
     m_captions = {};
+    m_caption_on_screen.reset();
+    CaptionLabel.set_caption("");
     if (!name.empty()) {
         try {
-            std::vector<uint8_t> bytes = base::read_file_bytes(local_name(name));
+            std::vector<uint8_t> bytes = base::read_file_bytes(media_name_for_message(locate_media(name)));
             m_captions = SamiCaptions::parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         } catch (const base::Error& error) {
             Status(k_cannot_open_text + base::ansi_to_utf8(error.message()));
@@ -244,6 +283,7 @@ void TMediaPlayerForm::PlayPause()
 
 void TMediaPlayerForm::Stop()
 {
+    m_recording.end(PositionMs(), SegmentEnd::Asked);
     m_playback.stop();
     if (m_sound)
         m_sound->clear();
@@ -254,6 +294,7 @@ void TMediaPlayerForm::SetPositionMs(int64_t ms)
 {
     if (!m_playback.is_open())
         return;
+    m_recording.end(PositionMs(), SegmentEnd::Seek);
     m_playback.seek(ms);
     if (m_sound)
         m_sound->clear();
@@ -263,6 +304,8 @@ void TMediaPlayerForm::SetPositionMs(int64_t ms)
 
 void TMediaPlayerForm::SetRate(double rate)
 {
+    if (rate != m_playback.rate())
+        m_recording.end(PositionMs(), SegmentEnd::SpeedChange);
     OpenRateBlock();
     std::optional<int> tenths = speedfilter::rate_tenths(rate);
     if (m_rate_block && tenths)
@@ -329,19 +372,40 @@ void TMediaPlayerForm::ToggleCaption()
 void TMediaPlayerForm::InitBookmark(const std::string& key)
 {
     m_bookmark_frame.reset();
-    m_bookmark_frame = std::make_unique<BookmarkFrame>(key);
+    m_bookmark_refusal.clear();
+    try {
+        m_bookmark_frame = std::make_unique<BookmarkFrame>(key);
+    } catch (const base::Error& error) {
+        m_bookmark_refusal = error.message();
+        Status(k_no_bookmarks_text + base::ansi_to_utf8(m_bookmark_refusal));
+    }
 }
 
 void TMediaPlayerForm::PlaceBookmark()
 {
+    if (!m_bookmark_refusal.empty())
+        throw base::Error("the lecture cannot take bookmarks: " + m_bookmark_refusal);
     if (!m_bookmark_frame)
         throw base::Error("the player has no bookmark frame block: call initBookmark with the lecture's key first");
     const VideoFrame* picture = m_playback.picture();
     if (!picture)
         throw base::Error("the player shows no picture to bookmark yet");
-    m_bookmark_frame->place(*picture);
+    if (!m_bookmark_frame->place(*picture)) {
+        Status(k_bookmark_block_held_text);
+        return;
+    }
     if (on_bookmark)
         on_bookmark();
+}
+
+void TMediaPlayerForm::StartRecording(RecordKind kind, const std::string& key)
+{
+    m_recording.start(kind, key, m_playback.is_open() ? m_media_key : std::string(), PositionMs());
+}
+
+void TMediaPlayerForm::StopRecording()
+{
+    m_recording.end(PositionMs(), SegmentEnd::Asked);
 }
 
 void TMediaPlayerForm::FrameTimerTimer()
@@ -360,7 +424,8 @@ void TMediaPlayerForm::FrameTimerTimer()
 void TMediaPlayerForm::PlaybackStateChange(mediaplayer::PlayState state)
 {
     bool playing = state == mediaplayer::PlayState::Playing;
-    FrameTimer.set_enabled(playing);
+    if (state == mediaplayer::PlayState::Stopped)
+        m_recording.end(PositionMs(), SegmentEnd::LectureEnd);
     if (m_sound)
         m_sound->set_playing(playing);
     if (!playing) {
@@ -380,10 +445,12 @@ void TMediaPlayerForm::ShowPicture()
 
 void TMediaPlayerForm::ShowCaption()
 {
-    std::string text = m_captions_shown ? m_captions.text_at(PositionMs()) : std::string();
-    std::string ansi = base::utf8_to_ansi(text);
-    if (ansi != CaptionLabel.caption())
-        CaptionLabel.set_caption(ansi);
+    // Called on every frame: the label (and the layout of its text) changes only with the caption.
+    std::optional<size_t> index = m_captions_shown ? m_captions.index_at(PositionMs()) : std::nullopt;
+    if (index == m_caption_on_screen)
+        return;
+    m_caption_on_screen = index;
+    CaptionLabel.set_caption(index ? base::utf8_to_ansi(m_captions.captions()[*index].text) : std::string());
 }
 
 void TMediaPlayerForm::ReportPosition()

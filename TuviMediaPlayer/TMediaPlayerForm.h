@@ -6,9 +6,16 @@
 // FrameTimer moves it on while it plays, the sound goes through the sound graph (where the speed
 // filter stretches it) to the audio device. The rate lives in the rate block the speed filter
 // reads: SetRate writes it, and the media clock follows what the block says on every frame, so
-// pictures keep in step with the sound whoever set the rate. Its automation object
+// pictures keep in step with the sound whoever set the rate. It records segments of what it plays
+// (SegmentRecording): a seek, a speed change, a stop or the end of the lecture ends a segment
+// there. Its automation object
 // forwards every member here and passes the on_... reports to the page, which sends them to the
 // player control.
+//
+// A lecture is a local file or an http/https address (media_name.h); a lecture server's is made
+// from ServerIP, ServerPort and MediaFile or MediaItem. Decoding runs on its own thread
+// (playback.h): FrameTimer runs while media is open, sees it open, and shows the buffering status
+// while a server runs short.
 //
 // Full screen: SetFullScreen(true) asks the host to show this form alone over the whole screen
 // (ui::FullScreenService), with the picture as large as the screen allows at its own aspect and
@@ -21,14 +28,15 @@
 // (ResumeStore); opening that media again goes on from there and says so in the status
 // ("이어보기: 12:34부터"), unless Resume is off. Near the start or the end nothing is kept.
 //
-// Failures of the media (a missing, unreadable or broken file) never throw out of the form: they
-// become a status text and a play state, as a player shows them. UI thread only, with a current
-// loop.
+// Failures of the media (a missing, unreadable or broken file, a server that cannot be reached,
+// refuses or stalls) never throw out of the form: they become a status text and a play state, as
+// a player shows them. UI thread only, with a current loop.
 
 #include "TuviMediaPlayer/playback.h"
 #include "TuviMediaPlayer/player_volume.h"
 #include "TuviMediaPlayer/resume_store.h"
 #include "TuviMediaPlayer/sami_captions.h"
+#include "TuviMediaPlayer/segment_recording.h"
 #include "platform/ui/form.h"
 #include "platform/ui/image_control.h"
 #include "platform/ui/label.h"
@@ -37,6 +45,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tuvi::speedfilter {
@@ -53,9 +62,17 @@ public:
     TMediaPlayerForm();
     ~TMediaPlayerForm() override;
 
-    // Opens the media (a UTF-8 path, or a file: URL), stopped at its start, and reports its
-    // length, play state and a status text; an empty name closes what was open.
+    // Opens the media (a UTF-8 path, a file: URL or an http/https address), stopped at its start,
+    // and reports its length, play state and a status text once it is open (a local file at once,
+    // a server's when it answers); an empty name closes what was open.
     void OpenMedia(const std::string& name);
+    // Opens a lecture server's file: http://HOST:PORT/MEDIA_FILE, or the item a streaming name
+    // ("kpl://SERVER/4711:8000") names.
+    void OpenServerMedia(const std::string& host, int32_t port, const std::string& media_file);
+    // Opens a lecture server's item N: http://HOST:PORT/items/N.mp4.
+    void OpenServerItem(const std::string& host, int32_t port, int32_t item);
+    // How long opening and reading may wait, for what is opened from now on.
+    void SetInputLimits(const InputLimits& limits) { m_input_limits = limits; }
     const std::string& MediaName() const { return m_media_name; }
     // Reads the SAMI captions; an empty name drops them. A file that cannot be read is reported as
     // a status text and shows no captions.
@@ -88,12 +105,22 @@ public:
     void SetFullScreen(bool full_screen);
     void ToggleCaption();
 
-    // Opens (or creates) the frame block and mutex `key` that PlaceBookmark writes. Throws
-    // tuvi::base::Error for a key no block can have.
+    // Opens (or creates) the frame block and mutex `key` that PlaceBookmark writes. A key no block
+    // can have (empty, or holding a separator) is a status, never an error: the page's init script
+    // goes on and the lecture plays; bookmarks are refused.
     void InitBookmark(const std::string& key);
     // Places the picture showing, with its media time, into the frame block and reports
-    // on_bookmark. Throws tuvi::base::Error when no block was named or no picture shows yet.
+    // on_bookmark. When another program keeps the block's mutex too long the bookmark is given up
+    // with a status text instead. Throws tuvi::base::Error when no usable block was named (saying
+    // why) or no picture shows yet.
     void PlaceBookmark();
+
+    // Opens a segment to record at the position showing, its file named after `key` (the lecture's
+    // ContentsKey); refusals and failures come as status texts.
+    void StartRecording(RecordKind kind, const std::string& key);
+    // Ends the open segment at the position showing; its file is written off the UI thread.
+    void StopRecording();
+    SegmentRecording& Recording() { return m_recording; }
 
     std::function<void(int64_t ms)> on_position;
     std::function<void(int64_t ms)> on_duration;
@@ -116,6 +143,10 @@ public:
     static constexpr int64_t resume_keep_ms = 5000;
 
 private:
+    void OpenNamed(const std::string& name, const std::function<MediaLocation()>& locate);
+    void MediaOpened();
+    // The reason in code page 949.
+    void CannotOpen(const std::string& reason);
     void FrameTimerTimer();
     void PlaybackStateChange(mediaplayer::PlayState state);
     void ShowPicture();
@@ -136,9 +167,18 @@ private:
     // Held while media is open, so that the rate set stays when no speed filter holds the block.
     std::unique_ptr<speedfilter::RateBlock> m_rate_block;
     std::unique_ptr<BookmarkFrame> m_bookmark_frame;
+    // Why the key given to InitBookmark names no block (code page 949); empty when it does.
+    std::string m_bookmark_refusal;
     SamiCaptions m_captions;
+    // The caption the label shows, as an index into m_captions; nothing when it shows none.
+    std::optional<size_t> m_caption_on_screen;
+    SegmentRecording m_recording;
     PlayerVolume m_volume;
+    InputLimits m_input_limits;
     std::string m_media_name;
+    // The open media as located (media_key): what a recorder opens again and what names its resume
+    // position.
+    std::string m_media_key;
     std::string m_caption_name;
     bool m_full_screen { false };
     bool m_captions_shown { true };

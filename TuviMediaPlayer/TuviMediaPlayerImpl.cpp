@@ -5,6 +5,7 @@
 #include "platform/base/text.h"
 #include "platform/com/class_factory.h"
 #include "speedfilter/rate_words.h"
+#include "speedfilter/stretch_setting.h"
 
 #include <cmath>
 
@@ -77,6 +78,12 @@ const MemberTable<Impl>& Impl::members()
         t.property("Position", dispid::Position, &Impl::get_Position);
         t.property("Duration", dispid::Duration, &Impl::get_Duration);
         t.property("PlayState", dispid::PlayState, &Impl::get_PlayState);
+        t.property("HighQualityStretch", dispid::HighQualityStretch, &Impl::get_HighQualityStretch,
+                   &Impl::put_HighQualityStretch);
+        t.method("MP3Record", dispid::MP3Record, &Impl::MP3Record, { "Key" });
+        t.method("VODRecord", dispid::VODRecord, &Impl::VODRecord, { "Key" });
+        t.method("StopRecord", dispid::StopRecord, &Impl::StopRecord);
+        t.property("RecordFolder", dispid::RecordFolder, &Impl::get_RecordFolder, &Impl::put_RecordFolder);
         t.property("Resume", dispid::Resume, &Impl::get_Resume, &Impl::put_Resume);
         t.set_error_source(base::utf8_to_utf16(k_prog_id));
         return t;
@@ -212,7 +219,9 @@ HRESULT Impl::get_MediaFile(std::u16string* value)
 
 HRESULT Impl::put_MediaFile(const std::u16string& value)
 {
-    return put_FileName(value);
+    if (!streamed())
+        return put_FileName(value);
+    return guard([&] { form().OpenServerMedia(utf8(m_server_ip), m_server_port, utf8(value)); });
 }
 
 HRESULT Impl::get_WebScriptURL(std::u16string* value)
@@ -246,7 +255,14 @@ HRESULT Impl::get_MediaItem(int32_t* value) { return read(value, m_media_item); 
 HRESULT Impl::put_MediaItem(int32_t value)
 {
     m_media_item = value;
-    return S_OK;
+    if (!streamed())
+        return S_OK;
+    return guard([&] { form().OpenServerItem(utf8(m_server_ip), m_server_port, value); });
+}
+
+bool Impl::streamed() const
+{
+    return !m_server_ip.empty() && m_server_port != 0;
 }
 
 HRESULT Impl::get_AccessMode(int32_t* value) { return read(value, m_access_mode); }
@@ -284,6 +300,41 @@ HRESULT Impl::get_Position(int32_t* value) { return read(value, static_cast<int3
 HRESULT Impl::get_Duration(int32_t* value) { return read(value, static_cast<int32_t>(form().DurationMs())); }
 
 HRESULT Impl::get_PlayState(int32_t* value) { return read(value, form().PlayState()); }
+
+HRESULT Impl::get_HighQualityStretch(int32_t* value)
+{
+    return read(value, speedfilter::high_quality_stretch_chosen() ? 1 : 0);
+}
+
+HRESULT Impl::put_HighQualityStretch(int32_t value)
+{
+    return guard([&] { speedfilter::choose_high_quality_stretch(value != 0); });
+}
+
+HRESULT Impl::MP3Record(const std::u16string& key)
+{
+    return guard([&] { form().StartRecording(RecordKind::Sound, utf8(key)); });
+}
+
+HRESULT Impl::VODRecord(const std::u16string& key)
+{
+    return guard([&] { form().StartRecording(RecordKind::Video, utf8(key)); });
+}
+
+HRESULT Impl::StopRecord()
+{
+    return guard([&] { form().StopRecording(); });
+}
+
+HRESULT Impl::get_RecordFolder(std::u16string* value)
+{
+    return read(value, base::utf8_to_utf16(form().Recording().folder().string()));
+}
+
+HRESULT Impl::put_RecordFolder(const std::u16string& value)
+{
+    return guard([&] { form().Recording().set_folder(utf8(value)); });
+}
 
 HRESULT Impl::get_Resume(int32_t* value) { return read(value, form().Resume() ? 1 : 0); }
 

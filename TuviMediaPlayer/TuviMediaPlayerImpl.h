@@ -65,6 +65,13 @@ public:
     HRESULT get_Position(int32_t* value) override;
     HRESULT get_Duration(int32_t* value) override;
     HRESULT get_PlayState(int32_t* value) override;
+    HRESULT get_HighQualityStretch(int32_t* value) override;
+    HRESULT put_HighQualityStretch(int32_t value) override;
+    HRESULT MP3Record(const std::u16string& key) override;
+    HRESULT VODRecord(const std::u16string& key) override;
+    HRESULT StopRecord() override;
+    HRESULT get_RecordFolder(std::u16string* value) override;
+    HRESULT put_RecordFolder(const std::u16string& value) override;
     HRESULT get_Resume(int32_t* value) override;
     HRESULT put_Resume(int32_t value) override;
 
@@ -74,6 +81,8 @@ protected:
 
 private:
     void connect_reports();
+    // MediaFile and MediaItem name a file of the lecture server ServerIP:ServerPort.
+    bool streamed() const;
 
     std::u16string m_server_ip;
     int32_t m_server_port { 0 };

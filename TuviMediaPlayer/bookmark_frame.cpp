@@ -14,9 +14,9 @@ BookmarkFrame::BookmarkFrame(const std::string& key)
 
 BookmarkFrame::~BookmarkFrame() = default;
 
-void BookmarkFrame::place(const VideoFrame& picture)
+bool BookmarkFrame::place(const VideoFrame& picture)
 {
-    common::place_frame_picture(*m_block, *m_mutex, image::Bitmap(picture.width, picture.height, picture.rgb),
+    return common::place_frame_picture(*m_block, *m_mutex, image::Bitmap(picture.width, picture.height, picture.rgb),
                                 static_cast<uint32_t>(picture.time_ms));
 }
 

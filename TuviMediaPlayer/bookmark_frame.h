@@ -32,9 +32,10 @@ public:
     BookmarkFrame(const BookmarkFrame&) = delete;
     BookmarkFrame& operator=(const BookmarkFrame&) = delete;
 
-    // Writes the picture as 24-bit rows bottom-up with its time and marks the block ready. Throws
+    // Writes the picture as 24-bit rows bottom-up with its time and marks the block ready; false,
+    // writing nothing, when another program keeps the block's mutex too long. Throws
     // tuvi::base::Error when the picture does not fit the block.
-    void place(const VideoFrame& picture);
+    [[nodiscard]] bool place(const VideoFrame& picture);
 
 private:
     std::unique_ptr<kernel::NamedMapping> m_block;

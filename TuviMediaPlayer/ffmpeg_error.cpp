@@ -21,4 +21,9 @@ void throw_media_error(const std::string& action, const std::filesystem::path& f
     throw base::Error(action + " " + base::path_for_message(file) + ": " + media_error_text(av_error));
 }
 
+void throw_media_error(const std::string& action, int av_error)
+{
+    throw base::Error(action + ": " + media_error_text(av_error));
+}
+
 }

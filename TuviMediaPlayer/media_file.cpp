@@ -1,6 +1,7 @@
 #include "TuviMediaPlayer/media_file.h"
 
 #include "TuviMediaPlayer/ffmpeg_error.h"
+#include "TuviMediaPlayer/interrupt_deadline.h"
 #include "TuviMediaPlayer/picture_converter.h"
 #include "TuviMediaPlayer/sound_converter.h"
 #include "TuviMediaPlayer/stream_decoder.h"
@@ -10,7 +11,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/log.h>
 }
 
 namespace tuvi::mediaplayer {
@@ -21,16 +21,10 @@ namespace {
 // picture or a sound frame missing from a whole file never comes to as much.
 constexpr int64_t k_missing_tail_ms = 1000;
 
-// FFmpeg's own console lines would interleave with the host's output; its errors reach the user
-// through error_text() instead.
-void quiet_ffmpeg()
-{
-    static bool done = [] {
-        av_log_set_level(AV_LOG_QUIET);
-        return true;
-    }();
-    (void)done;
-}
+// Packets in a row the decoders may refuse before the media counts as damaged: a stream joined
+// between key frames (an HLS segment, a seek) starts with a few a decoder cannot use yet, while
+// damaged data goes on.
+constexpr int k_max_bad_packets = 25;
 
 int64_t av_time_to_ms(int64_t av_time)
 {
@@ -39,21 +33,15 @@ int64_t av_time_to_ms(int64_t av_time)
 
 }
 
-MediaFile::MediaFile(const std::filesystem::path& file)
-    : m_file(file)
+MediaFile::MediaFile(const MediaLocation& location, InterruptDeadline& interrupt, const InputLimits& limits)
+    : m_file(media_name_for_message(location))
+    , m_interrupt(interrupt)
+    , m_format(open_media_input(location, interrupt, limits))
 {
-    quiet_ffmpeg();
-    if (int error = avformat_open_input(&m_format, file.c_str(), nullptr, nullptr); error < 0)
-        throw_media_error("cannot open the media file", file, error);
-    try {
-        if (int error = avformat_find_stream_info(m_format, nullptr); error < 0)
-            throw_media_error("cannot read the streams of", file, error);
-        open_streams();
-    } catch (...) {
-        avformat_close_input(&m_format);
-        throw;
-    }
+    open_streams();
     m_packet = av_packet_alloc();
+    if (!m_packet)
+        throw base::Error("out of memory opening " + base::path_for_message(m_file));
     m_duration_ms = av_time_to_ms(m_format->duration);
 }
 
@@ -62,21 +50,21 @@ MediaFile::~MediaFile()
     av_packet_free(&m_packet);
     m_video.reset();
     m_audio.reset();
-    avformat_close_input(&m_format);
 }
 
 void MediaFile::open_streams()
 {
-    int video = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    int audio = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    int video = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    int audio = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    int64_t start_ms = av_time_to_ms(m_format->start_time);
     if (video < 0 && audio < 0)
         throw base::Error(base::path_for_message(m_file) + " holds neither picture nor sound");
     if (video >= 0) {
-        m_video = std::make_unique<StreamDecoder>(*m_format->streams[video], m_file);
+        m_video = std::make_unique<StreamDecoder>(*m_format->streams[video], start_ms, m_file);
         m_pictures = std::make_unique<PictureConverter>();
     }
     if (audio >= 0) {
-        m_audio = std::make_unique<StreamDecoder>(*m_format->streams[audio], m_file);
+        m_audio = std::make_unique<StreamDecoder>(*m_format->streams[audio], start_ms, m_file);
         m_sound = std::make_unique<SoundConverter>(m_audio->context());
     }
 }
@@ -90,8 +78,21 @@ bool MediaFile::decode_next(std::vector<VideoFrame>& pictures, std::vector<Audio
 {
     if (m_ended)
         return false;
+    try {
+        return read_and_decode(pictures, sound);
+    } catch (const std::bad_alloc&) {
+        m_error_text = "out of memory decoding the media";
+    } catch (const base::Error& error) {
+        m_error_text = error.message();
+    }
+    m_ended = true;
+    return false;
+}
+
+bool MediaFile::read_and_decode(std::vector<VideoFrame>& pictures, std::vector<AudioChunk>& sound)
+{
     for (;;) {
-        int read = av_read_frame(m_format, m_packet);
+        int read = av_read_frame(m_format.get(), m_packet);
         if (read == AVERROR_EOF) {
             drain(pictures, sound);
             if (m_decoded_until_ms + k_missing_tail_ms < m_duration_ms)
@@ -100,20 +101,30 @@ bool MediaFile::decode_next(std::vector<VideoFrame>& pictures, std::vector<Audio
             return false;
         }
         if (read < 0) {
-            m_error_text = "the media breaks off: " + media_error_text(read);
+            m_error_text = read_error_text(read);
             return drain(pictures, sound);
         }
         bool ours = (m_video && m_packet->stream_index == m_video->stream_index())
             || (m_audio && m_packet->stream_index == m_audio->stream_index());
         bool good = !ours || decode_packet(m_packet, pictures, sound);
         av_packet_unref(m_packet);
-        if (!good) {
+        m_bad_packets = good ? 0 : m_bad_packets + 1;
+        if (m_bad_packets >= k_max_bad_packets) {
             m_error_text = "the media's data is damaged here";
             return drain(pictures, sound);
         }
         if (ours)
             return true;
     }
+}
+
+std::string MediaFile::read_error_text(int error) const
+{
+    if (m_interrupt.cancelled_for_good())
+        return "the media was closed";
+    if (m_interrupt.expired())
+        return "the media breaks off: no data came in time";
+    return "the media breaks off: " + media_error_text(error);
 }
 
 bool MediaFile::decode_packet(const AVPacket* packet, std::vector<VideoFrame>& pictures,
@@ -146,13 +157,20 @@ bool MediaFile::drain(std::vector<VideoFrame>& pictures, std::vector<AudioChunk>
 void MediaFile::seek(int64_t ms)
 {
     int64_t target = av_rescale(std::max<int64_t>(ms, 0), AV_TIME_BASE, 1000);
-    if (int error = avformat_seek_file(m_format, -1, INT64_MIN, target, target, 0); error < 0)
+    // A read that was cut short (the seek itself may have cancelled it) leaves its error on the
+    // connection; the seek starts a new read.
+    if (m_format->pb) {
+        m_format->pb->error = 0;
+        m_format->pb->eof_reached = 0;
+    }
+    if (int error = avformat_seek_file(m_format.get(), -1, INT64_MIN, target, target, 0); error < 0)
         throw_media_error("cannot seek in", m_file, error);
     if (m_video)
         m_video->flush();
     if (m_audio)
         m_audio->flush();
     m_ended = false;
+    m_bad_packets = 0;
     m_error_text.clear();
     m_decoded_until_ms = ms;
 }

@@ -1,14 +1,16 @@
 #pragma once
 
-// A media file opened for playback: FFmpeg demuxes it and decodes its best video and audio
-// streams into VideoFrame pictures and AudioChunk sound (decoded_media.h). Playback owns one per
-// file it plays and calls it from its decoding thread only.
+// A media file or stream opened for playback: FFmpeg demuxes it and decodes its best video and
+// audio streams into VideoFrame pictures and AudioChunk sound (decoded_media.h). The decoding
+// source (decoding_source.h) owns one per lecture and calls it from its decoding thread only; every
+// blocking read gives up by the InterruptDeadline the source arms.
 //
-// A file that cannot be opened, or holds neither picture nor sound, is refused when it is
-// opened. A stream that breaks later ends like the end of the media: what was decoded before stays
-// good, and error_text() says what went wrong.
+// Media that cannot be opened, or holds neither picture nor sound, is refused when it is opened. A
+// stream that breaks later (a read cut short, damaged data, memory running out) ends like the end
+// of the media: what was decoded before stays good, and error_text() says what went wrong.
 
 #include "TuviMediaPlayer/decoded_media.h"
+#include "TuviMediaPlayer/media_input.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -16,7 +18,6 @@
 #include <string>
 #include <vector>
 
-struct AVFormatContext;
 struct AVPacket;
 
 namespace tuvi::mediaplayer {
@@ -27,8 +28,9 @@ class StreamDecoder;
 
 class MediaFile {
 public:
-    // Throws tuvi::base::Error naming the file and the reason.
-    explicit MediaFile(const std::filesystem::path& file);
+    // Opens with open_media_input; the interrupt must outlive the media file. Throws
+    // tuvi::base::Error naming the media and the reason.
+    MediaFile(const MediaLocation& location, InterruptDeadline& interrupt, const InputLimits& limits = {});
     ~MediaFile();
     MediaFile(const MediaFile&) = delete;
     MediaFile& operator=(const MediaFile&) = delete;
@@ -44,17 +46,21 @@ public:
     // the decoders give up what they held at the end). Returns false at the end of the media,
     // or of its good part: then error_text() says where it broke off.
     bool decode_next(std::vector<VideoFrame>& pictures, std::vector<AudioChunk>& sound);
-    // Goes to the key frame at or before the time; decoding continues from there.
+    // Goes to the key frame at or before the time; decoding continues from there. Throws
+    // tuvi::base::Error when the media cannot seek there.
     void seek(int64_t ms);
     const std::string& error_text() const { return m_error_text; }
 
 private:
     void open_streams();
     bool drain(std::vector<VideoFrame>& pictures, std::vector<AudioChunk>& sound);
+    bool read_and_decode(std::vector<VideoFrame>& pictures, std::vector<AudioChunk>& sound);
     bool decode_packet(const AVPacket* packet, std::vector<VideoFrame>& pictures, std::vector<AudioChunk>& sound);
+    std::string read_error_text(int error) const;
 
     std::filesystem::path m_file;
-    AVFormatContext* m_format { nullptr };
+    InterruptDeadline& m_interrupt;
+    FormatContext m_format;
     AVPacket* m_packet { nullptr };
     std::unique_ptr<StreamDecoder> m_video;
     std::unique_ptr<StreamDecoder> m_audio;
@@ -64,6 +70,8 @@ private:
     // The latest media time decoded since the last seek.
     int64_t m_decoded_until_ms { 0 };
     bool m_ended { false };
+    // Packets the decoders refused since the last good one.
+    int m_bad_packets { 0 };
     std::string m_error_text;
 };
 

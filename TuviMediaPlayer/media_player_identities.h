@@ -56,8 +56,14 @@ inline constexpr DISPID Rate = 38;
 inline constexpr DISPID Position = 39;
 inline constexpr DISPID Duration = 40;
 inline constexpr DISPID PlayState = 41;
+inline constexpr DISPID HighQualityStretch = 42;
+// Segment recording, which the page's MP3Record, VODRecord and StopRecord pass on.
+inline constexpr DISPID MP3Record = 43;
+inline constexpr DISPID VODRecord = 44;
+inline constexpr DISPID StopRecord = 45;
+inline constexpr DISPID RecordFolder = 46;
 // Whether opening a media goes on where the learner left it.
-inline constexpr DISPID Resume = 42;
+inline constexpr DISPID Resume = 47;
 
 // Events of ITuviMediaPlayerEvents, after the standard form events: the reports the page passes
 // on to the player control.
@@ -134,6 +140,21 @@ public:
     virtual HRESULT get_Duration(int32_t* value) = 0;
     // The play state as the player page reports it (0 not started, 2 playing, 3 paused, 5 stopped).
     virtual HRESULT get_PlayState(int32_t* value) = 0;
+    // The user's choice of stretch (1 the higher-quality one, 0 the speed filter's own), kept in
+    // the per-user registry; the speed filter takes it up when a stream starts.
+    virtual HRESULT get_HighQualityStretch(int32_t* value) = 0;
+    virtual HRESULT put_HighQualityStretch(int32_t value) = 0;
+
+    // Opens a segment to record from the position showing: its sound as MP3, or its video and
+    // sound as MP4. The key (the lecture's ContentsKey) names the file.
+    virtual HRESULT MP3Record(const std::u16string& key) = 0;
+    virtual HRESULT VODRecord(const std::u16string& key) = 0;
+    // Ends the segment at the position showing; the file follows.
+    virtual HRESULT StopRecord() = 0;
+    // The folder recordings go to; "" for the user's default.
+    virtual HRESULT get_RecordFolder(std::u16string* value) = 0;
+    virtual HRESULT put_RecordFolder(const std::u16string& value) = 0;
+
     // Non-zero (the default): opening a media goes on where the learner left it; 0: from the start.
     virtual HRESULT get_Resume(int32_t* value) = 0;
     virtual HRESULT put_Resume(int32_t value) = 0;

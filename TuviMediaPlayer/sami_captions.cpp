@@ -46,10 +46,11 @@ std::string attribute(std::string_view tag, std::string_view name)
     return std::string(tag.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
-// The text of the tag that opens at `at`, without its brackets.
+// The text of the tag that opens at `at`, without its brackets: up to its '>', or to the next
+// '<' where a broken tag has none, so that no run of broken tags is read over and over.
 std::string_view tag_text(std::string_view markup, size_t at)
 {
-    size_t end = markup.find('>', at);
+    size_t end = markup.find_first_of("<>", at + 1);
     return markup.substr(at + 1, end == std::string_view::npos ? std::string_view::npos : end - at - 1);
 }
 
@@ -71,21 +72,47 @@ void append_entity(std::string_view name, std::string& out)
     out += found != entities.end() ? std::string(found->second) : "&" + std::string(name) + ";";
 }
 
+bool starts_tag(std::string_view block, size_t at, std::string_view name)
+{
+    std::string_view rest = block.substr(at + 1, name.size());
+    return rest.size() == name.size()
+        && std::equal(rest.begin(), rest.end(), name.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+// Cuts a UTF-8 text to at most `limit` bytes, at a character's start, and marks the cut.
+void cut_to(std::string& text, size_t limit)
+{
+    constexpr std::string_view ellipsis = "\u2026";
+    if (text.size() <= limit)
+        return;
+    size_t end = limit - ellipsis.size();
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    text += ellipsis;
+}
+
 // A block's markup as the text a viewer reads: tags dropped, <br> a line break, entities decoded,
-// spaces collapsed as HTML does.
+// spaces collapsed as HTML does; at most k_max_caption_bytes. Each byte is looked at a bounded
+// number of times, whatever the markup.
 std::string block_text(std::string_view block)
 {
+    // Markup beyond this many bytes of text could not show anyway; reading on costs time only.
+    const size_t enough = SamiCaptions::k_max_caption_bytes + 1;
+    // The longest entity name looked for, with room to spare: "&" NAME ";" within this many bytes.
+    constexpr size_t k_entity_reach = 8;
     std::string out;
-    for (size_t i = 0; i < block.size(); ++i) {
+    for (size_t i = 0; i < block.size() && out.size() < enough; ++i) {
         char c = block[i];
         if (c == '<') {
             size_t end = block.find('>', i);
-            if (lower(tag_text(block, i)).rfind("br", 0) == 0)
+            if (starts_tag(block, i, "br"))
                 out += '\n';
             i = end == std::string_view::npos ? block.size() : end;
         } else if (c == '&') {
-            size_t end = block.find(';', i);
-            if (end == std::string_view::npos || end - i > 8) {
+            size_t end = block.substr(0, i + k_entity_reach + 1).find(';', i);
+            if (end == std::string_view::npos) {
                 out += c;
                 continue;
             }
@@ -104,7 +131,18 @@ std::string block_text(std::string_view block)
     size_t first = 0;
     while (first < out.size() && blank(out[first]))
         ++first;
-    return out.substr(first);
+    out.erase(0, first);
+    cut_to(out, SamiCaptions::k_max_caption_bytes);
+    return out;
+}
+
+// Where each opening of `tag` ("<sync", "<p") is in the text, in one pass.
+std::vector<size_t> openings(std::string_view folded, std::string_view tag)
+{
+    std::vector<size_t> found;
+    for (size_t at = folded.find(tag); at != std::string_view::npos; at = folded.find(tag, at + tag.size()))
+        found.push_back(at);
+    return found;
 }
 
 }
@@ -113,37 +151,56 @@ SamiCaptions SamiCaptions::parse(std::string_view bytes)
 {
     std::string text = is_utf8(bytes) ? std::string(bytes) : base::ansi_to_utf8(bytes);
     std::string folded = lower(text);
+    const std::vector<size_t> syncs = openings(folded, "<sync");
+    const std::vector<size_t> paragraphs = openings(folded, "<p");
     SamiCaptions result;
     std::optional<std::string> shown_class;
-    for (size_t at = folded.find("<sync"); at != std::string::npos;) {
-        size_t tag_end = folded.find('>', at);
+    // Every search below moves forward only, so the whole parse is linear in the file's size.
+    size_t body_end = folded.find("</body");
+    auto paragraph = paragraphs.begin();
+    auto sync = syncs.begin();
+    while (sync != syncs.end()) {
+        const size_t at = *sync;
+        const size_t tag_end = folded.find('>', at);
         if (tag_end == std::string::npos)
             break;
-        size_t next = folded.find("<sync", tag_end);
-        size_t block_end = std::min({ next, folded.find("</body", tag_end), folded.size() });
+        sync = std::upper_bound(sync, syncs.end(), tag_end);
+        const size_t next = sync != syncs.end() ? *sync : std::string::npos;
+        if (body_end != std::string::npos && body_end < tag_end)
+            body_end = folded.find("</body", tag_end);
+        const size_t block_end = std::min({ next, body_end, folded.size() });
         std::optional<int64_t> start = start_time(attribute(tag_text(folded, at), "start"));
-        for (size_t p = folded.find("<p", tag_end); start && p < block_end; p = folded.find("<p", p + 2)) {
-            std::string paragraph_class = attribute(tag_text(folded, p), "class");
+        while (paragraph != paragraphs.end() && *paragraph < tag_end)
+            ++paragraph;
+        for (auto p = paragraph; start && p != paragraphs.end() && *p < block_end; ++p) {
+            std::string paragraph_class = attribute(tag_text(folded, *p), "class");
             if (!shown_class)
                 shown_class = paragraph_class;
             if (paragraph_class != *shown_class)
                 continue;
-            size_t paragraph_end = std::min(folded.find("<p", p + 2), block_end);
-            result.m_captions.push_back({ *start, block_text(std::string_view(text).substr(p, paragraph_end - p)) });
+            const size_t paragraph_end = std::next(p) != paragraphs.end() ? std::min(*std::next(p), block_end) : block_end;
+            result.m_captions.push_back({ *start, block_text(std::string_view(text).substr(*p, paragraph_end - *p)) });
             break;
         }
-        at = next;
     }
     std::stable_sort(result.m_captions.begin(), result.m_captions.end(),
                      [](const Caption& a, const Caption& b) { return a.start_ms < b.start_ms; });
     return result;
 }
 
-std::string SamiCaptions::text_at(int64_t ms) const
+std::optional<size_t> SamiCaptions::index_at(int64_t ms) const
 {
     auto after = std::upper_bound(m_captions.begin(), m_captions.end(), ms,
                                   [](int64_t time, const Caption& caption) { return time < caption.start_ms; });
-    return after == m_captions.begin() ? std::string() : std::prev(after)->text;
+    if (after == m_captions.begin())
+        return std::nullopt;
+    return size_t(std::prev(after) - m_captions.begin());
+}
+
+std::string SamiCaptions::text_at(int64_t ms) const
+{
+    std::optional<size_t> index = index_at(ms);
+    return index ? m_captions[*index].text : std::string();
 }
 
 }

@@ -1,6 +1,7 @@
 #include "TuviMediaPlayer/stream_decoder.h"
 
 #include "TuviMediaPlayer/ffmpeg_error.h"
+#include "TuviMediaPlayer/media_input.h"
 #include "platform/base/error.h"
 #include "platform/base/file_bytes.h"
 
@@ -13,7 +14,7 @@ extern "C" {
 
 namespace tuvi::mediaplayer {
 
-StreamDecoder::StreamDecoder(AVStream& stream, const std::filesystem::path& file)
+StreamDecoder::StreamDecoder(AVStream& stream, int64_t media_start_ms, const std::filesystem::path& file)
     : m_stream_index(stream.index)
     , m_ms_per_tick(1000.0 * av_q2d(stream.time_base))
 {
@@ -28,10 +29,13 @@ StreamDecoder::StreamDecoder(AVStream& stream, const std::filesystem::path& file
     if (int error = avcodec_parameters_to_context(m_context, stream.codecpar); error < 0)
         throw_media_error("cannot read the codec parameters of", file, error);
     m_context->pkt_timebase = stream.time_base;
+    m_context->max_pixels = k_max_pixels;
     if (int error = avcodec_open2(m_context, codec, nullptr); error < 0)
         throw_media_error("cannot open the decoder of", file, error);
     if (stream.start_time != AV_NOPTS_VALUE)
         m_start_ms = std::llround(stream.start_time * m_ms_per_tick);
+    else
+        m_start_ms = media_start_ms;
 }
 
 StreamDecoder::~StreamDecoder()

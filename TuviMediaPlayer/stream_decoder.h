@@ -16,8 +16,10 @@ namespace tuvi::mediaplayer {
 
 class StreamDecoder {
 public:
-    // Throws tuvi::base::Error naming the file when the stream's codec is missing or refuses.
-    StreamDecoder(AVStream& stream, const std::filesystem::path& file);
+    // Times count from the stream's start, or from `media_start_ms` (the container's) when the
+    // stream does not say (HLS). Throws tuvi::base::Error naming the file when the stream's codec
+    // is missing or refuses.
+    StreamDecoder(AVStream& stream, int64_t media_start_ms, const std::filesystem::path& file);
     ~StreamDecoder();
     StreamDecoder(const StreamDecoder&) = delete;
     StreamDecoder& operator=(const StreamDecoder&) = delete;

@@ -228,6 +228,7 @@ void TTuviPlayerLibrary::connect_handlers()
         ServerSocketClientRead(client, bytes);
     };
     ServerSocket.on_client_disconnect = [this](net::ClientId client) { m_channel.forget(client); };
+    ServerSocket.on_client_refused = [this](const std::string&) { ServerSocketClientRefused(); };
     Timer1.on_timer = [this] { Timer1Timer(); };
     UsageTimer.on_timer = [this] { UsageTimerTimer(); };
     SnapshotTimer.on_timer = [this] { SnapshotTimerTimer(); };

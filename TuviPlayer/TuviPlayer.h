@@ -203,6 +203,8 @@ private:
     // The page's reports and the events they raise.
     void ServerSocketClientConnect(net::ClientId client);
     void ServerSocketClientRead(net::ClientId client, const std::string& bytes);
+    // A program of another user connected and was closed at once: the status line says so.
+    void ServerSocketClientRefused();
     void HandleMessage(const PageMessage& message);
     // Queues an event; the next tick of Timer1 raises every queued event in order.
     void PostEvent(EventKind kind, int32_t code, std::string text);
@@ -223,8 +225,12 @@ private:
 
     PlayerModel m_model;
     EventChannel m_channel;
-    // Bookmark requests of the page waiting for SnapshotTimer.
+    // Bookmark requests of the page waiting for SnapshotTimer: at most two.
     int m_snapshots_waiting { 0 };
+    // Bookmark requests turned away because two were waiting, since the control was made.
+    int m_snapshots_dropped { 0 };
+    // Connections of other users closed, since the control was made.
+    int m_foreign_peers { 0 };
     // The player's video overlay setting read at the last navigation; -1 when none was read.
     int32_t m_saved_vmr_overlay { -1 };
 

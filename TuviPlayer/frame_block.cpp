@@ -19,9 +19,9 @@ namespace {
 constexpr size_t k_bmp_header_size = 54;
 constexpr uint32_t k_bmp_info_size = 40;
 
-}
-
-std::optional<FramePicture> parse_frame_block(std::span<const uint8_t> block)
+// The picture the header describes, pixels not yet copied; nothing when it is not ready or its
+// depth or size is not one a picture can have.
+std::optional<FramePicture> parse_header(std::span<const uint8_t> block)
 {
     if (block.size() < k_header_size || load(block.data() + k_ready_at, 2) == 0)
         return std::nullopt;
@@ -35,11 +35,23 @@ std::optional<FramePicture> parse_frame_block(std::span<const uint8_t> block)
     if (frame.width == 0 || frame.height == 0 || frame.width > image::Bitmap::max_side
         || frame.height > image::Bitmap::max_side)
         return std::nullopt;
-    size_t pixel_bytes = size_t(frame.width) * frame.height * (frame.bit_count / 8);
-    if (pixel_bytes > block.size() - k_header_size)
+    return frame;
+}
+
+size_t pixel_bytes(const FramePicture& frame)
+{
+    return size_t(frame.width) * frame.height * (frame.bit_count / 8);
+}
+
+}
+
+std::optional<FramePicture> parse_frame_block(std::span<const uint8_t> block)
+{
+    std::optional<FramePicture> frame = parse_header(block);
+    if (!frame || pixel_bytes(*frame) > block.size() - k_header_size)
         return std::nullopt;
-    auto pixels = block.subspan(k_header_size, pixel_bytes);
-    frame.pixels.assign(pixels.begin(), pixels.end());
+    auto pixels = block.subspan(k_header_size, pixel_bytes(*frame));
+    frame->pixels.assign(pixels.begin(), pixels.end());
     return frame;
 }
 
@@ -86,8 +98,21 @@ std::optional<FramePicture> read_frame_block(const std::string& key)
     }
     if (!mutex || !mapping)
         return std::nullopt;
-    std::lock_guard hold(*mutex);
-    return parse_frame_block({ mapping->data(), mapping->size() });
+    // A writer that keeps the mutex too long counts as no picture, as a missing block does.
+    if (!mutex->try_lock_for(k_mutex_wait))
+        return std::nullopt;
+    std::lock_guard hold(*mutex, std::adopt_lock);
+    // Copied out through the descriptor, never a memory view: the block may be cut short under us.
+    uint8_t header[k_header_size];
+    if (mapping->read(0, header) < k_header_size)
+        return std::nullopt;
+    std::optional<FramePicture> frame = parse_header(header);
+    if (!frame)
+        return std::nullopt;
+    frame->pixels.resize(pixel_bytes(*frame));
+    if (mapping->read(k_header_size, frame->pixels) < frame->pixels.size())
+        return std::nullopt;
+    return frame;
 }
 
 }

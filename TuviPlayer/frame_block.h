@@ -7,7 +7,8 @@
 //
 // Reading never looks past the bytes that are really there: a header whose pixels would reach
 // past the end counts as no picture. Pure functions on bytes, plus the read of the named block
-// itself. Any thread; the block's reader holds its mutex while it copies.
+// itself. Any thread; the block's reader holds its mutex while it copies, waiting
+// for it only so long.
 
 #include "platform/image/bitmap.h"
 
@@ -39,7 +40,8 @@ std::vector<uint8_t> frame_bmp_file(const FramePicture& frame);
 image::Bitmap frame_bitmap(const FramePicture& frame);
 
 // Copies the picture out of the frame block named `key`, under its mutex; nothing when the block
-// or its mutex is absent, the name is one no block can have, or the block holds no picture.
+// or its mutex is absent, the name is one no block can have, the block holds no picture (or less
+// of one than its header says), or another holder keeps the mutex past frame_layout::k_mutex_wait.
 std::optional<FramePicture> read_frame_block(const std::string& key);
 
 }

@@ -4,7 +4,9 @@
 #include "TuviPlayer/TuviPlayer.h"
 
 #include "TuviPlayer/number_text.h"
+#include "TuviPlayer/player_texts.h"
 
+#include "platform/base/format.h"
 #include "platform/ui/handler.h"
 
 #include <optional>
@@ -21,6 +23,11 @@ void TTuviPlayerLibrary::ServerSocketClientConnect(net::ClientId)
 {
     m_model.set_page_connected();
     SendInitScript();
+}
+
+void TTuviPlayerLibrary::ServerSocketClientRefused()
+{
+    StatusCaption.set_caption(base::format(text::k_foreign_peer_closed, ++m_foreign_peers));
 }
 
 void TTuviPlayerLibrary::ServerSocketClientRead(net::ClientId client, const std::string& bytes)

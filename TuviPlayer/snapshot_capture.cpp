@@ -6,6 +6,7 @@
 
 #include "TuviPlayer/frame_block.h"
 #include "TuviPlayer/player_statements.h"
+#include "TuviPlayer/player_texts.h"
 #include "TuviPlayer/snapshot_files.h"
 
 #include "platform/base/error.h"
@@ -24,6 +25,9 @@ namespace {
 
 // The screen copy leaves off the frame drawn around the video on every side.
 constexpr int k_player_area_margin = 8;
+// Requests of the page held at once: the one whose wait runs and one more. Each costs a JPEG on
+// the UI thread, and a page (or anyone who reaches the port) could send thousands in one write.
+constexpr int k_snapshots_held = 2;
 
 // The streamed picture is written half a second after the request, when no caller is left to hear
 // that its folder is missing: the bookmark would be lost without a word.
@@ -63,6 +67,10 @@ void TTuviPlayerLibrary::CaptureSnapshot()
     if (m_model.kinoplay()) {
         // The wait runs on the loop's clock: the page's player places its frame meanwhile. A request
         // that comes while one waits is served on the same tick, each with a picture of its own.
+        if (m_snapshots_waiting >= k_snapshots_held) {
+            StatusCaption.set_caption(base::format(text::k_bookmarks_dropped, ++m_snapshots_dropped));
+            return;
+        }
         ++m_snapshots_waiting;
         if (!SnapshotTimer.enabled())
             SnapshotTimer.set_enabled(true);

@@ -11,11 +11,10 @@
 // neither. The registry and the rate block are the benchmark's own.
 
 #include "TuviMediaPlayer/TMediaPlayerForm.h"
+#include "bench/demo_lecture.h"
 #include "bench/process_cpu.h"
 #include "platform/loop/loop.h"
 #include "platform/ui/rendering.h"
-#include "tests/platform/com/temp_registry.h"
-#include "tests/support/own_rate_block.h"
 #include "tests/support/velotune_library.h"
 
 #include <benchmark/benchmark.h>
@@ -33,14 +32,12 @@ namespace {
 
 constexpr int k_media_seconds = 60;
 
-std::string lecture_file() { return std::string(TUVI_SOURCE_DIR) + "/.cache/lecture/lecture.mp4"; }
-
 double seconds_of(const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6; }
 
 // CPU seconds of the ffmpeg command decoding the file's first minute, audio and video, to null.
 double ffmpeg_seconds()
 {
-    const std::string file = lecture_file();
+    const std::string file = tuvi::bench::demo_lecture_file();
     const std::string limit = std::to_string(k_media_seconds);
     const char* arguments[] = { "ffmpeg", "-v", "error", "-nostdin", "-i", file.c_str(), "-t", limit.c_str(), "-f", "null", "-", nullptr };
     pid_t child = 0;
@@ -74,7 +71,7 @@ double player_seconds(double rate)
     tuvi::mediaplayer::TMediaPlayerForm form;
     form.set_bounds(0, 0, 431, 300);
     return tuvi::bench::cpu_seconds_of([&] {
-        form.OpenMedia(lecture_file());
+        form.OpenMedia(tuvi::bench::demo_lecture_file());
         form.SetRate(rate);
         form.Play();
         while (form.PlayState() == static_cast<int32_t>(tuvi::common::wire::PlayState::Playing)
@@ -87,13 +84,9 @@ double player_seconds(double rate)
 
 void PlayerAgainstFfmpeg(benchmark::State& state)
 {
-    if (!std::filesystem::exists(lecture_file())) {
-        state.SkipWithError("no demo lecture: run scripts/make-lecture first");
+    if (tuvi::bench::skipped_without_demo_lecture(state))
         return;
-    }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    tuvi::test::TempRegistry::use();
-    tuvi::test::use_own_rate_block();
+    tuvi::bench::play_in_own_surroundings();
     tuvi::test::RegisteredVelotune registered(VELOTUNE_LIBRARY);
     const double rate = static_cast<double>(state.range(0)) / 10;
     double ffmpeg = std::numeric_limits<double>::max();

@@ -1,4 +1,4 @@
-// Throughput of the time-scale routine on buffers of a tenth of a second at 44100 Hz, the size the
+// Throughput of the time-scale routines (the filter's own and the higher-quality one) on buffers of a tenth of a second at 44100 Hz, the size the
 // speed filter typically sees, against a plain copy of the same input bytes measured in the same
 // run. Counters:
 //   frames/s     input sample frames processed per second
@@ -7,6 +7,7 @@
 // Each benchmark times its own loop as well, on the thread's CPU clock, so that the ratios use one
 // clock throughout and a busy machine does not count against the routine.
 
+#include "speedfilter/similarity_stretch.h"
 #include "speedfilter/time_scale_state.h"
 
 #include <benchmark/benchmark.h>
@@ -15,10 +16,12 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
+using tuvi::timescale::SimilarityStretch;
 using tuvi::timescale::TimeScaleState;
 
 constexpr double k_sample_rate = 44100.0;
@@ -79,11 +82,14 @@ double copy_nanoseconds(const std::vector<std::uint8_t>& input)
     return seconds_since(start) * 1e9 / k_copies;
 }
 
+template <typename Routine>
 void stretch(benchmark::State& state, int channels, int bits_per_sample)
 {
     const double rate = static_cast<double>(state.range(0)) / 10.0;
     const std::vector<std::uint8_t> input = make_input(channels, bits_per_sample);
-    TimeScaleState time_scale;
+    Routine time_scale;
+    if constexpr (std::is_same_v<Routine, SimilarityStretch>)
+        time_scale.set_sample_rate(static_cast<int>(k_sample_rate));
     time_scale.SetRate(rate);
     const std::size_t frame_bytes = input.size() / k_buffer_frames;
     std::vector<std::uint8_t> output(time_scale.output_frames_needed(k_buffer_frames) * frame_bytes);
@@ -117,9 +123,21 @@ void copy(benchmark::State& state, int channels, int bits_per_sample)
     count_frames(state, seconds_since(start));
 }
 
+void stretch_standard(benchmark::State& state, int channels, int bits_per_sample)
+{
+    stretch<TimeScaleState>(state, channels, bits_per_sample);
+}
+
+void stretch_similarity(benchmark::State& state, int channels, int bits_per_sample)
+{
+    stretch<SimilarityStretch>(state, channels, bits_per_sample);
+}
+
 // Rates are given in tenths.
-BENCHMARK_CAPTURE(stretch, stereo16, 2, 16)->Arg(5)->Arg(15)->Arg(20);
-BENCHMARK_CAPTURE(stretch, mono8, 1, 8)->Arg(5)->Arg(15)->Arg(20);
+BENCHMARK_CAPTURE(stretch_standard, stereo16, 2, 16)->Arg(5)->Arg(15)->Arg(20);
+BENCHMARK_CAPTURE(stretch_standard, mono8, 1, 8)->Arg(5)->Arg(15)->Arg(20);
+BENCHMARK_CAPTURE(stretch_similarity, stereo16, 2, 16)->Arg(5)->Arg(15)->Arg(20);
+BENCHMARK_CAPTURE(stretch_similarity, mono8, 1, 8)->Arg(5)->Arg(15)->Arg(20);
 BENCHMARK_CAPTURE(copy, stereo16, 2, 16);
 BENCHMARK_CAPTURE(copy, mono8, 1, 8);
 

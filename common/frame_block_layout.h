@@ -12,6 +12,7 @@
 //     280 .. pixels         rows bottom-up, FrameWidth x FrameHeight x (FrameBitCount / 8) bytes,
 //                           no row padding; B, G, R (and a fourth byte ignored) per pixel
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,6 +24,11 @@ inline constexpr size_t k_bit_count_at = 272;
 inline constexpr size_t k_width_at = 276;
 inline constexpr size_t k_height_at = 278;
 inline constexpr size_t k_header_size = 280;
+
+// How long either side waits for the block's mutex. The writer holds it for the copy of one
+// picture (milliseconds even at 4K); a holder past this is stuck or hostile, and both sides run on
+// a UI thread that must not freeze with it.
+inline constexpr std::chrono::milliseconds k_mutex_wait { 250 };
 
 inline uint32_t load(const uint8_t* at, size_t size)
 {

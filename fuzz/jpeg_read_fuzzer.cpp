@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using namespace tuvi::image;
     try {
         Bitmap bitmap = decode_jpeg({ data, size });
-        if (int64_t(bitmap.width()) * bitmap.height() > max_jpeg_pixels)
+        if (int64_t(bitmap.width()) * bitmap.height() > Bitmap::max_decoded_pixels)
             std::abort();
     } catch (const tuvi::base::Error&) {
     }

@@ -2,8 +2,10 @@
 
 #include "host/host_dialogs.h"
 #include "host/installed_dialogs.h"
+#include "host/run_watchdog.h"
 #include "host/screenshot.h"
 #include "platform/base/error.h"
+#include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/browser/web_browser.h"
 #include "platform/loop/loop.h"
@@ -14,37 +16,39 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace tuvi::host {
 
 namespace {
 
+// The help's footer; %lld is the watchdog's grace in seconds.
 constexpr const char* k_footer = R"(
 PAGE is a file path or a file:// or http:// URL; a ?query stays the page's own.
 console.log lines go to standard output (those of pages the page's controls load themselves as
 "NAME: line"); script errors and load problems ("PAGE:LINE: message") and the end of a run by
 --for go to standard error.
 
-Exit status: 0 the page closed its window or --for ended the run; 1 the page cannot be loaded;
+The run ends when the page calls window.close(), when nothing is left that could still happen (no
+timer, no open socket, no load in flight, no dialog: a static page ends at once, its screenshot
+taken), or after --for SECONDS, whichever comes first. Pages whose controls keep timers run until
+they close or --for ends them.
+
+Exit status: 0 the page closed its window, had nothing left to do, or --for ended the run; 1 the page cannot be loaded;
 2 wrong arguments; 3 the page reported an error: an uncaught script error, or a control that
-cannot be created (a class that is not registered: tuvi register LIB registers a library's).)";
+cannot be created (a class that is not registered: tuvi register LIB registers a library's);
+4 the page kept the run busy (a script, a control or a load) past --for and %lld s of grace: the
+run was cut off there, without a screenshot.)";
 
 }
 
 int run_page(const RunOptions& options)
 {
+    const auto run_time = std::chrono::milliseconds(static_cast<int64_t>(std::ceil(options.seconds * 1000)));
+    std::optional<RunWatchdog> watchdog(std::in_place, run_time);
     loop::Loop loop;
     HostDialogs dialogs(options.answers, std::cout, std::cerr);
     InstalledDialogs installed(dialogs);
-
-    loop::TimerCore deadline(loop);
-    deadline.on_tick = [&loop, &options] {
-        std::cerr << "tuvi run: " << options.seconds << " s passed (--for) without window.close(); the run ends."
-                  << std::endl;
-        loop.quit();
-    };
-    deadline.set_interval_ms(static_cast<int64_t>(std::ceil(options.seconds * 1000)));
-    deadline.set_enabled(true);
 
     // The page's own lines stay bare; those of pages the page's controls load are named.
     browser::set_console_sink([](const std::string& page_name, const std::string& line) {
@@ -67,7 +71,10 @@ int run_page(const RunOptions& options)
         std::cerr << "tuvi run: " << base::ansi_to_utf8(error.message()) << std::endl;
         return k_exit_failed;
     }
-    loop.run();
+    if (loop.run_for(run_time.count()) == loop::Loop::RunEnd::time_up)
+        std::cerr << "tuvi run: " << options.seconds << " s passed (--for) without window.close(); the run ends."
+                  << std::endl;
+    watchdog.reset(); // the page has given the thread back: the run ended in time
     if (!options.screenshot.empty()) {
         try {
             write_screenshot(browser, options.size, options.screenshot);
@@ -83,7 +90,8 @@ VerbAction setup_run_verb(CLI::App& command)
 {
     auto options = std::make_shared<RunOptions>();
     command.add_option("PAGE", options->page, "the page to run")->required();
-    command.add_option("--for", options->seconds, "end the run after SECONDS unless the page closes first")
+    command.add_option("--for", options->seconds, "end the run after SECONDS unless the page closes first\n"
+               "                              or has nothing left to do")
         ->option_text("SECONDS (default 10)")
         ->check(CLI::Range(0.001, 31536000.0));
     command.add_option("--script-timeout", options->script_seconds,
@@ -98,7 +106,8 @@ VerbAction setup_run_verb(CLI::App& command)
     command.add_option("--screenshot", options->screenshot, "when the run ends, draw the page and write it as a PNG")
         ->option_text("FILE.png");
     add_size_option(command, options->size, "the viewport of the screenshot");
-    command.footer(k_footer);
+    command.footer(base::format(k_footer,
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(RunWatchdog::k_grace).count())));
     return [options] { return run_page(*options); };
 }
 

@@ -9,7 +9,8 @@
 // are answered from the --answer words (host_dialogs.h). With --screenshot FILE.png [--size WxH]
 // the page is drawn as it stands when the run ends and written as a PNG (screenshot.h). The exit
 // status: ok after either end, page_error when the page reported any problem, failed when the page
-// cannot be loaded or the screenshot not written, usage for bad arguments.
+// cannot be loaded or the screenshot not written, usage for bad arguments, cut_off when the page
+// kept the run busy past SECONDS and the watchdog's grace (run_watchdog.h).
 
 #include "host/page_size.h"
 #include "host/verbs.h"

@@ -19,6 +19,7 @@ inline constexpr int k_exit_ok = 0;
 inline constexpr int k_exit_failed = 1; // a library, a page or the registry failed
 inline constexpr int k_exit_usage = 2; // the command line is wrong
 inline constexpr int k_exit_page_error = 3; // the page ran but reported an error
+inline constexpr int k_exit_cut_off = 4; // tuvi run: the page kept the run busy past --for and its grace
 
 using VerbAction = std::function<int()>;
 using VerbSetup = VerbAction (*)(CLI::App& command);

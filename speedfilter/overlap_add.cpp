@@ -1,15 +1,8 @@
 #include "speedfilter/overlap_add.h"
 
-#include <algorithm>
+#include "speedfilter/widest_vectors.h"
 
-// The overlap-add is nearly all of the routine's time. Where the processor has AVX2 it works on
-// four doubles at once instead of two; the results are the same bits either way, since each
-// product is one rounded multiplication whatever the vector width.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define TUVI_WIDEST_VECTORS [[gnu::target_clones("avx2", "default")]]
-#else
-#define TUVI_WIDEST_VECTORS
-#endif
+#include <algorithm>
 
 namespace tuvi::timescale {
 

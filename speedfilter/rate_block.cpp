@@ -53,23 +53,44 @@ RateBlock::RateBlock(std::unique_ptr<kernel::NamedMapping> mapping)
 
 RateBlock::~RateBlock() = default;
 
-std::span<std::uint8_t, k_rate_block_size> RateBlock::view() const
+RateBlock::Bytes RateBlock::bytes() const
 {
-    return std::span<std::uint8_t, k_rate_block_size>(m_mapping->data(), k_rate_block_size);
+    Bytes bytes {};
+    if (m_mapping->read(0, bytes) < k_rate_block_size)
+        return Bytes {};
+    return bytes;
 }
 
-int RateBlock::difference() const { return rate_difference(view()); }
+int RateBlock::difference() const
+{
+    Bytes now = bytes();
+    return rate_difference(now);
+}
 
-RateWords RateBlock::words() const { return read_words(view()); }
+RateWords RateBlock::words() const
+{
+    Bytes now = bytes();
+    return read_words(now);
+}
 
-void RateBlock::seed() { write_words(view(), seeded_words()); }
+void RateBlock::seed()
+{
+    Bytes fresh {};
+    write_words(fresh, seeded_words());
+    m_mapping->write(0, fresh);
+}
+
+void RateBlock::set_word(std::size_t index, std::int16_t value)
+{
+    m_mapping->write(2 * index, word_bytes(value));
+}
 
 void RateBlock::set_tenths(int tenths)
 {
-    if (read_word(view(), k_base_word) > std::numeric_limits<std::int16_t>::max() - tenths)
+    if (words()[k_base_word] > std::numeric_limits<std::int16_t>::max() - tenths)
         seed();
-    const int base = read_word(view(), k_base_word);
-    write_word(view(), k_rate_word, static_cast<std::int16_t>(base + tenths));
+    const int base = words()[k_base_word];
+    set_word(k_rate_word, static_cast<std::int16_t>(base + tenths));
 }
 
 }

@@ -4,7 +4,9 @@
 // when no one holds it. It exists while any filter object or writer holds it, in any process;
 // after the last one closes it, the next opener creates and seeds a new one. Each holder uses its
 // own RateBlock on one thread at a time (the filter: its streaming thread, under the receive
-// lock); holders in other processes write the same bytes meanwhile without a lock.
+// lock); holders in other processes write the same bytes meanwhile without a lock, and may cut
+// the block short: a block of fewer than 18 bytes reads as all zero (a difference outside 5..80)
+// and takes no writes.
 //
 // The name is the fixed one of rate_words.h, unless $TUVI_RATE_BLOCK names another: tests run
 // with a block of their own so that they neither disturb nor see the user's.
@@ -46,10 +48,15 @@ public:
     // Sets the rate to `tenths` (5..80) the way a writer does: w5 = w2 + tenths, keeping the base
     // word found; a base that leaves no room for the rate is replaced by a seeded one first.
     void set_tenths(int tenths);
+    // Writes one word on its own, as a writer in another process does.
+    void set_word(std::size_t index, std::int16_t value);
 
 private:
+    using Bytes = std::array<std::uint8_t, k_rate_block_size>;
+
     explicit RateBlock(std::unique_ptr<kernel::NamedMapping> mapping);
-    std::span<std::uint8_t, k_rate_block_size> view() const;
+    // The block's bytes now; all zero when it has been cut short.
+    Bytes bytes() const;
 
     std::unique_ptr<kernel::NamedMapping> m_mapping;
     bool m_existed { false };

@@ -1,6 +1,5 @@
 #include "speedfilter/rate_words.h"
 
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -17,12 +16,6 @@ static_assert(std::endian::native == std::endian::little, "the block's words are
 constexpr int k_word_mask = 0x7FFF;
 
 std::int16_t drawn() { return static_cast<std::int16_t>(std::rand() & k_word_mask); }
-
-// A word of the view seen by the other process while it writes: one 16-bit access.
-std::atomic_ref<std::int16_t> word_at(std::span<std::uint8_t, k_rate_block_size> view, std::size_t index)
-{
-    return std::atomic_ref<std::int16_t>(*reinterpret_cast<std::int16_t*>(view.data() + 2 * index));
-}
 
 }
 
@@ -44,34 +37,29 @@ RateWords seeded_words()
     return words;
 }
 
-std::int16_t read_word(std::span<std::uint8_t, k_rate_block_size> view, std::size_t index)
+std::array<std::uint8_t, 2> word_bytes(std::int16_t value)
 {
-    return word_at(view, index).load(std::memory_order_relaxed);
+    std::array<std::uint8_t, 2> bytes {};
+    std::memcpy(bytes.data(), &value, bytes.size());
+    return bytes;
 }
 
-void write_word(std::span<std::uint8_t, k_rate_block_size> view, std::size_t index, std::int16_t value)
+void write_words(std::span<std::uint8_t, k_rate_block_size> bytes, const RateWords& words)
 {
-    word_at(view, index).store(value, std::memory_order_relaxed);
+    std::memcpy(bytes.data(), words.data(), k_rate_block_size);
 }
 
-void write_words(std::span<std::uint8_t, k_rate_block_size> view, const RateWords& words)
-{
-    std::memcpy(view.data(), words.data(), k_rate_block_size);
-}
-
-RateWords read_words(std::span<std::uint8_t, k_rate_block_size> view)
+RateWords read_words(std::span<const std::uint8_t, k_rate_block_size> bytes)
 {
     RateWords words {};
-    for (std::size_t i = 0; i < words.size(); ++i)
-        words[i] = read_word(view, i);
+    std::memcpy(words.data(), bytes.data(), k_rate_block_size);
     return words;
 }
 
-int rate_difference(std::span<std::uint8_t, k_rate_block_size> view)
+int rate_difference(std::span<const std::uint8_t, k_rate_block_size> bytes)
 {
-    const int base = read_word(view, k_base_word);
-    const int rate = read_word(view, k_rate_word);
-    return rate - base;
+    const RateWords words = read_words(bytes);
+    return words[k_rate_word] - words[k_base_word];
 }
 
 double tenths_rate(int tenths) { return tenths * 0.1; }

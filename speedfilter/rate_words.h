@@ -5,7 +5,8 @@
 // words are filler with no meaning. Readers and writers touch the words without a lock, a word
 // at a time, so a reader may see one word of an update and not the other; the filter answers a
 // difference outside 5..80 by writing a fresh block at rate 1.0.
-// Free of any platform type: the filter, ratewriter and velotune use it over a mapped view.
+// Free of any platform type: the filter, ratewriter and velotune use it on copies of the block's
+// bytes.
 
 #include <array>
 #include <cstddef>
@@ -38,15 +39,14 @@ using RateWords = std::array<std::int16_t, 9>;
 // every drawn word 0..32767.
 RateWords seeded_words();
 
-// One word of the view, read or written on its own.
-std::int16_t read_word(std::span<std::uint8_t, k_rate_block_size> view, std::size_t index);
-void write_word(std::span<std::uint8_t, k_rate_block_size> view, std::size_t index, std::int16_t value);
-// All 18 bytes in one copy.
-void write_words(std::span<std::uint8_t, k_rate_block_size> view, const RateWords& words);
-RateWords read_words(std::span<std::uint8_t, k_rate_block_size> view);
+// One word as its two bytes, the way a writer puts it in on its own.
+std::array<std::uint8_t, 2> word_bytes(std::int16_t value);
+// All 18 bytes.
+void write_words(std::span<std::uint8_t, k_rate_block_size> bytes, const RateWords& words);
+RateWords read_words(std::span<const std::uint8_t, k_rate_block_size> bytes);
 
 // w5 - w2 as integers.
-int rate_difference(std::span<std::uint8_t, k_rate_block_size> view);
+int rate_difference(std::span<const std::uint8_t, k_rate_block_size> bytes);
 
 // The rate in tenths when it is one the block can carry (0.5 to 8.0 on the 0.1 grid).
 std::optional<int> rate_tenths(double rate);

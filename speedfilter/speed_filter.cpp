@@ -2,6 +2,7 @@
 
 #include "platform/base/error.h"
 #include "platform/media/media_errors.h"
+#include "speedfilter/stretch_setting.h"
 
 #include <algorithm>
 #include <cstring>
@@ -198,9 +199,20 @@ HRESULT SpeedFilter::CopySample(IMediaSample* in, IMediaSample* out)
 
 HRESULT SpeedFilter::SetRate(double rate)
 {
+    m_similarity.SetRate(rate);
     if (!m_time_scale.SetRate(rate) && m_rate_block)
         m_rate_block->seed();
     return S_OK;
+}
+
+HRESULT SpeedFilter::Pause()
+{
+    {
+        std::lock_guard lock(m_csFilter);
+        if (m_State == media::State_Stopped)
+            m_high_quality = high_quality_stretch_chosen();
+    }
+    return TransformFilter::Pause();
 }
 
 HRESULT SpeedFilter::Transform(IMediaSample* in, IMediaSample* out)
@@ -211,7 +223,10 @@ HRESULT SpeedFilter::Transform(IMediaSample* in, IMediaSample* out)
     if (FAILED(result))
         return result;
     const media::WAVEFORMATEX format = media::wave_format_of(m_pInput->CurrentMediaType()).value_or(media::WAVEFORMATEX {});
-    if (!m_time_scale.stretches(format.nChannels, format.wBitsPerSample))
+    if (m_high_quality)
+        m_similarity.set_sample_rate(static_cast<int>(format.nSamplesPerSec));
+    if (!(m_high_quality ? m_similarity.stretches(format.nChannels, format.wBitsPerSample)
+                         : m_time_scale.stretches(format.nChannels, format.wBitsPerSample)))
         return S_OK;
     std::uint8_t* source = nullptr;
     std::uint8_t* target = nullptr;
@@ -221,8 +236,10 @@ HRESULT SpeedFilter::Transform(IMediaSample* in, IMediaSample* out)
     result = out->GetPointer(&target);
     if (FAILED(result))
         return result;
-    const auto stretch = m_time_scale.StretchSamples(format.nChannels, format.wBitsPerSample,
-        { source, static_cast<std::size_t>(in->GetActualDataLength()) }, { target, static_cast<std::size_t>(out->GetSize()) });
+    const std::span<const std::uint8_t> input { source, static_cast<std::size_t>(in->GetActualDataLength()) };
+    const std::span<std::uint8_t> output { target, static_cast<std::size_t>(out->GetSize()) };
+    const auto stretch = m_high_quality ? m_similarity.StretchSamples(format.nChannels, format.wBitsPerSample, input, output)
+                                        : m_time_scale.StretchSamples(format.nChannels, format.wBitsPerSample, input, output);
     if (stretch.result == StretchResult::Stretched)
         out->SetActualDataLength(static_cast<long>(stretch.output_bytes));
     return S_OK;

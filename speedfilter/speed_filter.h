@@ -4,6 +4,9 @@
 // output type is its input type. Every input sample is copied into an output sample and, unless
 // the rate is 1.0, its audio replaced by the time-scaled audio of the routine, so that it plays
 // faster or slower at the same pitch. The rate is read from the rate block before every sample.
+// Which routine stretches, the fixed-position one or the waveform-similarity one of higher
+// quality, the user's setting (stretch_setting.h) says; it is read when a stream starts, that is
+// when the stopped filter is paused or run.
 //
 // The graph builder makes it through the class factory (merit one above preferred) on the thread
 // that builds the graph, where the type and connection checks run too; Transform runs on the
@@ -13,6 +16,7 @@
 
 #include "platform/media/transform_filter.h"
 #include "speedfilter/rate_block.h"
+#include "speedfilter/similarity_stretch.h"
 #include "speedfilter/time_scale_state.h"
 
 #include <memory>
@@ -47,6 +51,8 @@ public:
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
     HRESULT GetMediaType(int position, MediaType* type) override;
     HRESULT CheckConnect(PIN_DIRECTION direction, IPin* pin) override;
+    // From stopped, reads the user's choice of routine before the stream starts.
+    HRESULT Pause() override;
 
     // Copies data, times, flags and type of `in` into `out`.
     HRESULT CopySample(IMediaSample* in, IMediaSample* out);
@@ -54,6 +60,9 @@ public:
     HRESULT SetRate(double rate);
 
     const timescale::TimeScaleState& time_scale() const { return m_time_scale; }
+    const timescale::SimilarityStretch& similarity_stretch() const { return m_similarity; }
+    // Whether the stream plays through the higher-quality routine, as chosen when it started.
+    bool high_quality() const { return m_high_quality; }
     // Whether the filter has its rate channel (the block could be opened or made).
     bool has_rate_block() const { return static_cast<bool>(m_rate_block); }
 
@@ -64,6 +73,8 @@ private:
     // Null when the block could not be opened: then the filter plays at 1.0.
     std::unique_ptr<RateBlock> m_rate_block;
     timescale::TimeScaleState m_time_scale;
+    timescale::SimilarityStretch m_similarity;
+    bool m_high_quality { false };
 };
 
 }

@@ -6,9 +6,6 @@ namespace tuvi::timescale {
 
 namespace {
 
-constexpr double k_min_rate = 0.5;
-constexpr double k_max_rate = 8.0;
-
 int tenths(double rate)
 {
     return static_cast<int>(rate * 10.0);

@@ -22,6 +22,10 @@
 
 namespace tuvi::timescale {
 
+// The rates the routines play: half speed to eight times as fast.
+inline constexpr double k_min_rate = 0.5;
+inline constexpr double k_max_rate = 8.0;
+
 enum class StretchResult {
     // The caller's output stays as it was (the filter's copy of the input); nothing was read.
     Unchanged,

@@ -227,7 +227,7 @@ void CairoContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::li
 
 void CairoContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool)
 {
-    m_images.picture(src ? src : "", baseurl ? baseurl : "");
+    m_images.request(src ? src : "", baseurl ? baseurl : "");
 }
 
 void CairoContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& size)

@@ -141,10 +141,14 @@ void Page::load(const PageOutline& outline)
         if (const auto* block = std::get_if<ScriptBlock>(&item); block && is_event_script(*block))
             m_event_scripts.push_back(*block);
     }
-    for (const PageItem& item : outline.items) {
+    for (size_t index = 0; index < outline.items.size(); ++index) {
+        const PageItem& item = outline.items[index];
         if (const auto* block = std::get_if<ScriptBlock>(&item)) {
-            if (!is_event_script(*block))
-                run_script(*block);
+            if (is_event_script(*block))
+                continue;
+            if (!block->src.empty())
+                fetch_script_sources(outline, index);
+            run_script(*block);
         } else if (const auto* object = std::get_if<ObjectElement>(&item)) {
             add_object(*object);
         } else {
@@ -230,6 +234,30 @@ void Page::push_element(std::string_view id)
     duk_remove(context, -2);
 }
 
+void Page::fetch_script_sources(const PageOutline& outline, size_t from)
+{
+    std::vector<Url> sources;
+    for (size_t index = from; index < outline.items.size(); ++index) {
+        const auto* block = std::get_if<ScriptBlock>(&outline.items[index]);
+        if (!block || block->src.empty() || is_event_script(*block) || !is_javascript(block->language))
+            continue;
+        try {
+            Url source = resolve(m_url, block->src);
+            if (m_script_sources.contains(source.href())) {
+                if (index == from)
+                    return; // read ahead with an earlier script
+                continue;
+            }
+            sources.push_back(std::move(source));
+        } catch (const base::Error&) {
+            // Reported when the script's turn comes.
+        }
+    }
+    std::vector<FetchOutcome> outcomes = fetch_all(sources, m_host.fetch_limit);
+    for (size_t i = 0; i < sources.size(); ++i)
+        m_script_sources.emplace(sources[i].href(), std::move(outcomes[i]));
+}
+
 void Page::run_script(const ScriptBlock& block)
 {
     if (!is_javascript(block.language)) {
@@ -244,7 +272,10 @@ void Page::run_script(const ScriptBlock& block)
     std::string text;
     try {
         source = resolve(m_url, block.src);
-        Fetched fetched = fetch(source, m_host.fetch_limit);
+        auto ahead = m_script_sources.extract(source.href());
+        if (ahead && !ahead.mapped().fetched)
+            throw base::Error(ahead.mapped().error);
+        Fetched fetched = ahead ? std::move(*ahead.mapped().fetched) : fetch(source, m_host.fetch_limit);
         text = page_text_utf8(fetched.bytes, fetched.content_type);
     } catch (const base::Error& error) {
         report(block.line, base::ansi_to_utf8(error.message()));

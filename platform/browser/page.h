@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +82,9 @@ public:
     void push_element(std::string_view id);
 
 private:
+    // When the script at `from` has not been read ahead: reads its source and those of the scripts
+    // after it all at once, to run in order. Scripts before it have run already, as in a browser.
+    void fetch_script_sources(const PageOutline& outline, size_t from);
     void run_script(const ScriptBlock& block);
     // Creates the element's control and makes it the global and the element of its id.
     void add_object(const ObjectElement& element);
@@ -107,6 +111,7 @@ private:
     std::vector<PageElement> m_elements;
     std::vector<com::ComPtr<com::IDispatch>> m_objects;
     std::vector<ScriptBlock> m_event_scripts; // not yet bound to their object
+    std::map<std::string, FetchOutcome> m_script_sources; // read ahead, by resolved address
     int m_script_depth { 0 };
     bool m_closed { false };
 };

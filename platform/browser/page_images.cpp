@@ -8,6 +8,7 @@
 #include "platform/ui/png_file.h"
 
 #include <span>
+#include <utility>
 
 namespace tuvi::browser {
 
@@ -30,27 +31,61 @@ PageImages::PageImages(Url base, std::chrono::milliseconds fetch_limit, std::fun
 {
 }
 
+std::optional<Url> PageImages::address_of(std::string_view source, std::string_view base_url) const
+{
+    if (source.empty())
+        return std::nullopt;
+    try {
+        return resolve(base_url.empty() ? m_base : parse_address(base_url), source);
+    } catch (const base::Error&) {
+        return std::nullopt;
+    }
+}
+
+void PageImages::request(std::string_view source, std::string_view base_url)
+{
+    std::optional<Url> address = address_of(source, base_url);
+    if (address && !m_pictures.contains(address->href()))
+        m_requested.push_back(*address);
+}
+
+void PageImages::read_requested()
+{
+    std::vector<Url> requested = std::exchange(m_requested, {});
+    std::erase_if(requested, [&](const Url& address) { return m_pictures.contains(address.href()); });
+    std::vector<FetchOutcome> outcomes = fetch_all(requested, m_fetch_limit);
+    for (size_t i = 0; i < requested.size(); ++i)
+        keep(requested[i], outcomes[i].fetched, outcomes[i].error);
+}
+
+void PageImages::keep(const Url& address, const std::optional<Fetched>& fetched, const std::string& error)
+{
+    auto [entry, added] = m_pictures.try_emplace(address.href());
+    if (!added)
+        return;
+    try {
+        if (!fetched)
+            throw base::Error(error);
+        entry->second = ui::PictureSurface(decode_picture(fetched->bytes));
+    } catch (const base::Error& failure) {
+        if (m_problem)
+            m_problem("the picture " + address.display_name() + " is not shown: " + base::ansi_to_utf8(failure.message()));
+    }
+}
+
 const ui::PictureSurface& PageImages::picture(std::string_view source, std::string_view base_url)
 {
     static const ui::PictureSurface none;
-    if (source.empty())
+    if (!m_requested.empty())
+        read_requested();
+    std::optional<Url> address = address_of(source, base_url);
+    if (!address)
         return none;
-    Url address;
-    try {
-        address = resolve(base_url.empty() ? m_base : parse_address(base_url), source);
-    } catch (const base::Error& error) {
-        return none;
-    }
-    auto [entry, added] = m_pictures.try_emplace(address.href());
-    if (!added)
-        return entry->second;
-    try {
-        entry->second = ui::PictureSurface(decode_picture(fetch(address, m_fetch_limit).bytes));
-    } catch (const base::Error& error) {
-        if (m_problem)
-            m_problem("the picture " + address.display_name() + " is not shown: " + base::ansi_to_utf8(error.message()));
-    }
-    return entry->second;
+    if (auto known = m_pictures.find(address->href()); known != m_pictures.end())
+        return known->second;
+    std::vector<FetchOutcome> outcome = fetch_all({ *address }, m_fetch_limit);
+    keep(*address, outcome[0].fetched, outcome[0].error);
+    return m_pictures.at(address->href());
 }
 
 }

@@ -2,9 +2,11 @@
 
 // The pictures a page shows (img elements and CSS backgrounds), read once per URL from a file or
 // over http and kept for the page's life ready to draw, so that a redraw does not convert their
-// pixels again. BMP, JPEG and PNG are read; a picture that cannot be read is reported once and
+// pixels again. Pictures the layout asks for ahead (request) are read together when the first one
+// is needed, so that pictures on a server that does not answer cost one time limit in all. BMP, JPEG and PNG are read; a picture that cannot be read is reported once and
 // shows as nothing. UI thread only.
 
+#include "platform/browser/fetch.h"
 #include "platform/browser/url.h"
 #include "platform/image/bitmap.h"
 #include "platform/ui/painting.h"
@@ -12,8 +14,10 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tuvi::browser {
 
@@ -24,12 +28,20 @@ public:
     // The picture `source` names (relative to `base_url` when given, else to the page), empty when
     // it cannot be read.
     const ui::PictureSurface& picture(std::string_view source, std::string_view base_url = {});
+    // Notes a picture the page will want, to read with the others that are noted.
+    void request(std::string_view source, std::string_view base_url = {});
 
 private:
+    std::optional<Url> address_of(std::string_view source, std::string_view base_url) const;
+    // Reads every requested picture at once.
+    void read_requested();
+    void keep(const Url& address, const std::optional<Fetched>& fetched, const std::string& error);
+
     Url m_base;
     std::chrono::milliseconds m_fetch_limit;
     std::function<void(const std::string&)> m_problem;
     std::map<std::string, ui::PictureSurface> m_pictures; // by resolved URL
+    std::vector<Url> m_requested; // not yet read
 };
 
 // A picture from its bytes, told apart by their first bytes. Throws tuvi::base::Error.

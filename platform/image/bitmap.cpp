@@ -90,4 +90,13 @@ Bitmap Bitmap::copy_rect(int x, int y, int width, int height) const
     return copy;
 }
 
+void check_decoded_size(int64_t width, int64_t height, const std::string& source)
+{
+    if (width > Bitmap::max_side || height > Bitmap::max_side || width * height > Bitmap::max_decoded_pixels)
+        throw base::Error(base::format("%s: its size %lld x %lld is not supported (each side at most %d, "
+                                       "%lld pixels in all)",
+                                       source.c_str(), static_cast<long long>(width), static_cast<long long>(height),
+                                       Bitmap::max_side, static_cast<long long>(Bitmap::max_decoded_pixels)));
+}
+
 }

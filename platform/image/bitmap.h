@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tuvi::image {
@@ -25,6 +26,10 @@ public:
     static constexpr int max_side = 32768;
     // The largest picture file the readers take.
     static constexpr size_t max_file_bytes = size_t(64) << 20;
+    // The most pixels a reader decodes (8192 x 8192, far above any video frame or screen this
+    // system pictures): a few compressed bytes can describe an enormous picture, and decoding one
+    // takes its whole size in memory.
+    static constexpr int64_t max_decoded_pixels = int64_t(1) << 26;
     static constexpr int bytes_per_pixel = 3;
 
     Bitmap() = default;
@@ -57,5 +62,10 @@ private:
     int m_height { 0 };
     std::vector<uint8_t> m_rgb;
 };
+
+// Throws tuvi::base::Error, naming `source`, for a picture a reader must not decode: a side above
+// Bitmap::max_side, or more than Bitmap::max_decoded_pixels in all. Every reader asks before it
+// decodes.
+void check_decoded_size(int64_t width, int64_t height, const std::string& source);
 
 }

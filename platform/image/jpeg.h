@@ -4,8 +4,8 @@
 // 4:2:0 YCbCr). Decoding gives RGB whatever the picture holds (a grey picture becomes grey RGB)
 // and refuses, with tuvi::base::Error carrying libjpeg's message, anything libjpeg cannot read or
 // could read only by patching over damaged or missing data. Sizes are capped: each side at most
-// Bitmap::max_side and the whole at most max_jpeg_pixels, since a few bytes of JPEG can describe
-// an enormous picture.
+// Bitmap::max_side and the whole at most Bitmap::max_decoded_pixels, since a few bytes of JPEG can
+// describe an enormous picture.
 //
 // An empty bitmap has no JPEG form: encoding one throws tuvi::base::Error.
 
@@ -17,9 +17,6 @@
 #include <vector>
 
 namespace tuvi::image {
-
-// 8192 x 8192: far above any video frame or screen this system pictures.
-constexpr int64_t max_jpeg_pixels = int64_t(1) << 26;
 
 std::vector<uint8_t> encode_jpeg(const Bitmap& bitmap);
 Bitmap decode_jpeg(std::span<const uint8_t> bytes);

@@ -8,7 +8,7 @@ namespace tuvi::image {
 
 namespace {
 
-// Enough for the coefficient arrays of a progressive picture of max_jpeg_pixels; libjpeg refuses
+// Enough for the coefficient arrays of a progressive picture of Bitmap::max_decoded_pixels; libjpeg refuses
 // a picture that would need more rather than allocating it.
 constexpr long k_library_memory_limit = 512L << 20;
 
@@ -52,23 +52,12 @@ bool read_pixels(Decoder& decoder)
     return true;
 }
 
-void check_size(const jpeg_decompress_struct& info, const std::string& source)
-{
-    int64_t width = info.image_width;
-    int64_t height = info.image_height;
-    if (width > Bitmap::max_side || height > Bitmap::max_side || width * height > max_jpeg_pixels)
-        throw base::Error(base::format("%s: its size %lld x %lld is not supported (each side at most %d, "
-                                       "%lld pixels in all)",
-                                       source.c_str(), static_cast<long long>(width), static_cast<long long>(height),
-                                       Bitmap::max_side, static_cast<long long>(max_jpeg_pixels)));
-}
-
 Bitmap decode(std::span<const uint8_t> bytes, const std::string& source)
 {
     Decoder decoder;
     if (!read_header(decoder, bytes))
         throw base::Error(source + ": " + decoder.errors.message);
-    check_size(decoder.info, source);
+    check_decoded_size(decoder.info.image_width, decoder.info.image_height, source);
     if (!read_pixels(decoder))
         throw base::Error(source + ": " + decoder.errors.message);
     return Bitmap(static_cast<int>(decoder.info.output_width), static_cast<int>(decoder.info.output_height),

@@ -4,9 +4,11 @@
 #include "platform/kernel/object_name.h"
 #include "platform/kernel/shared_object_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <thread>
 
 namespace tuvi::kernel {
 
@@ -36,23 +38,31 @@ bool NamedMutex::existed() const
     return m_file->existed();
 }
 
-void NamedMutex::lock()
-{
-    set_lock(F_WRLCK, true);
-}
-
 bool NamedMutex::try_lock()
 {
-    return set_lock(F_WRLCK, false);
+    return set_lock(F_WRLCK);
+}
+
+bool NamedMutex::try_lock_for(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (try_lock())
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(k_retry_ms, deadline - now));
+    }
 }
 
 void NamedMutex::unlock()
 {
-    set_lock(F_UNLCK, false);
+    set_lock(F_UNLCK);
 }
 
-// Locks or unlocks byte 0; false when another holder has it and we may not wait.
-bool NamedMutex::set_lock(short type, bool wait)
+// Locks or unlocks byte 0 without waiting; false when another holder has it.
+bool NamedMutex::set_lock(short type)
 {
     struct flock region {};
     region.l_type = type;
@@ -60,11 +70,11 @@ bool NamedMutex::set_lock(short type, bool wait)
     region.l_start = 0;
     region.l_len = 1;
     for (;;) {
-        if (::fcntl(m_file->fd(), wait ? F_OFD_SETLKW : F_OFD_SETLK, &region) == 0)
+        if (::fcntl(m_file->fd(), F_OFD_SETLK, &region) == 0)
             return true;
         if (errno == EINTR)
             continue;
-        if (!wait && (errno == EAGAIN || errno == EACCES))
+        if (errno == EAGAIN || errno == EACCES)
             return false;
         throw base::Error("cannot lock the mutex " + m_file->shm_name() + ": " + std::strerror(errno));
     }

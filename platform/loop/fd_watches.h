@@ -17,6 +17,7 @@ public:
     int add(int fd, unsigned events, Ready ready);
     void change(int id, unsigned events);
     void remove(int id);
+    bool empty() const { return m_watches.empty(); }
 
     // Waits up to timeout_ms (-1: without limit) until a watched descriptor or wake_fd is ready,
     // then calls each ready watch with the events it asked for that happened. Returns whether a

@@ -170,6 +170,25 @@ bool Loop::run_until(const std::function<bool()>& done, int idle_limit_ms)
     return done();
 }
 
+Loop::RunEnd Loop::run_for(int64_t limit_ms)
+{
+    int64_t end_ms = m_clock.now_ms() + limit_ms;
+    while (!m_impl->m_quit.exchange(false)) {
+        if (nothing_left())
+            return RunEnd::nothing_left;
+        int64_t left_ms = end_ms - m_clock.now_ms();
+        if (left_ms <= 0)
+            return RunEnd::time_up;
+        run_once(static_cast<int>(std::min<int64_t>(left_ms, INT_MAX)));
+    }
+    return RunEnd::quit;
+}
+
+bool Loop::nothing_left() const
+{
+    return m_impl->m_posted.empty() && !m_impl->m_timers.next_deadline() && m_impl->m_watches.empty();
+}
+
 void Loop::quit()
 {
     m_impl->m_quit = true;

@@ -60,7 +60,15 @@ public:
     // within idle_limit_ms real milliseconds) and returns done()'s last answer.
     // With a steady clock it waits as long as it takes.
     bool run_until(const std::function<bool()>& done, int idle_limit_ms = 5000);
-    // Ends run() and every run_until() around it. Only run() consumes the request, so a quit
+    // Why run_for() returned.
+    enum class RunEnd { quit, time_up, nothing_left };
+    // Runs like run() until quit(), until limit_ms of the loop's clock have passed, or until
+    // nothing is left that could ever run: no posted call, no armed timer, no watched descriptor.
+    // A headless page whose scripts are done ends at once instead of waiting out its time.
+    RunEnd run_for(int64_t limit_ms);
+    // True when nothing is posted, armed or watched.
+    bool nothing_left() const;
+    // Ends run() and every run_until() around it. Only run() and run_for() consume the request, so a quit
     // from inside a nested run_until() reaches the outer run() too. Safe from any thread.
     void quit();
 

@@ -1,10 +1,14 @@
 #pragma once
 
-// Writes a WAV file from raw PCM bytes in the layout WavReader reads, so that nothing but a
-// complete file ever appears under the final name: the data goes to a temporary file next to it,
-// which commit() renames into place. Destroyed without commit() (an error on the way), it removes
-// the temporary file and leaves no output behind. Used by one thread at a time (velotune's, or
-// the streaming thread of the WAV renderer); failures throw tuvi::base::Error naming the file.
+// Writes a WAV file from raw PCM bytes in the layout WavReader reads, through an OutputFile
+// (output_file.h), as velotune's direct mode writes its output: nothing but a complete file ever
+// appears under the final name, a kill leaves nothing behind, an existing file keeps its
+// permissions, and a device or pipe is written in place, never replaced. Destroyed without
+// commit() (an error on the way), it leaves the path as it was. Used by one thread at a time
+// (velotune's, or the streaming thread of the WAV renderer); failures throw tuvi::base::Error
+// naming the file.
+
+#include "platform/media/output_file.h"
 
 #include <cstdint>
 #include <span>
@@ -23,18 +27,12 @@ public:
     WavWriter& operator=(const WavWriter&) = delete;
 
     void write(std::span<const std::uint8_t> bytes);
-    // Finishes the file and gives it its final name.
+    // Finishes the file and gives it its final place.
     void commit();
 
 private:
-    // Closes and removes the temporary file.
-    void discard();
-
-    std::string m_path;
-    std::string m_temporary_path;
-    int m_fd { -1 };
+    OutputFile m_output;
     sf_private_tag* m_file { nullptr };
-    bool m_committed { false };
 };
 
 }

@@ -3,6 +3,7 @@
 #include "platform/base/error.h"
 #include "platform/base/format.h"
 #include "platform/net/connection.h"
+#include "platform/net/peer_owner.h"
 #include "platform/net/socket_io.h"
 #include "platform/net/watched_fd.h"
 
@@ -55,7 +56,8 @@ int bound_port(int fd)
 }
 
 TcpServer::TcpServer(loop::Loop& loop)
-    : m_loop(loop)
+    : peer_owner(loopback_peer_owner)
+    , m_loop(loop)
 {
     m_accept_pause.set_interval_ms(k_accept_pause_ms);
     m_accept_pause.on_tick = [this] {
@@ -105,7 +107,9 @@ void TcpServer::accept_all()
     while (m_listener) {
         int fd = ::accept4(m_listener->fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd >= 0) {
-            if (!add_client(fd))
+            std::optional<uid_t> owner = peer_owner ? peer_owner(fd) : std::nullopt;
+            bool alive = owner == ::getuid() ? add_client(fd) : refuse_foreign(fd, owner);
+            if (!alive)
                 return;
             continue;
         }
@@ -124,6 +128,16 @@ void TcpServer::pause_accepting()
 {
     m_listener->set_events(0);
     m_accept_pause.set_enabled(true);
+}
+
+bool TcpServer::refuse_foreign(int fd, std::optional<uid_t> owner)
+{
+    ::close(fd);
+    std::string reason = owner
+        ? base::format("a program of user %u connected to port %d; only user %u's programs are served", unsigned(*owner),
+              m_port, unsigned(::getuid()))
+        : base::format("a connection to port %d came from a socket whose owner the kernel does not list", m_port);
+    return m_liveness.call(on_client_refused, reason) && m_listener;
 }
 
 bool TcpServer::add_client(int fd)

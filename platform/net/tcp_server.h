@@ -6,6 +6,10 @@
 // from inside a call to the server. A notification may close or destroy the server. Loop thread
 // only.
 //
+// Only programs of this process's user are served: any local user can reach 127.0.0.1, so each
+// new connection's peer is looked up (peer_owner.h) and one of another user, or whose owner cannot
+// be told, is closed at once and reported through on_client_refused, never on_client_connect.
+//
 // When the process has no descriptor left for a new connection, the server stops accepting for
 // k_accept_pause_ms instead of being woken again and again by the waiting client, then tries again:
 // clients wait in the backlog meanwhile and are taken once descriptors are free.
@@ -20,6 +24,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <optional>
+#include <sys/types.h>
 
 namespace tuvi::net {
 
@@ -56,7 +62,14 @@ public:
     void disconnect(ClientId client);
     size_t client_count() const { return m_clients.size(); }
 
+    // Who owns the peer of a new connection's socket: loopback_peer_owner unless a test puts in
+    // another.
+    std::function<std::optional<uid_t>(int fd)> peer_owner;
+
     std::function<void(ClientId client)> on_client_connect;
+    // A connection of another user (or of no owner to be found) was closed before it was served;
+    // `reason` says who it was, as a sentence.
+    std::function<void(const std::string& reason)> on_client_refused;
     // Every byte that has arrived from the client so far (up to 16 MiB at once; the rest follows
     // in the next call).
     std::function<void(ClientId client, std::string bytes)> on_client_read;
@@ -69,6 +82,9 @@ private:
     void pause_accepting();
     // Returns false when a notification destroyed or closed the server.
     bool add_client(int fd);
+    // Closes the connection of a peer that is not of this user and reports it; returns false when
+    // the notification destroyed or closed the server.
+    bool refuse_foreign(int fd, std::optional<uid_t> owner);
     void client_ended(ClientId client);
 
     loop::Loop& m_loop;

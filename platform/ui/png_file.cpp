@@ -6,6 +6,8 @@
 
 #include <cairo.h>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace tuvi::ui {
 
@@ -26,6 +28,25 @@ cairo_status_t read_png(void* closure, unsigned char* data, unsigned int length)
     return CAIRO_STATUS_SUCCESS;
 }
 
+// The size the header chunk (IHDR, first after the signature) states: four bytes of length,
+// "IHDR", then width and height as big-endian 32-bit numbers. Nothing when the bytes do not
+// begin like a PNG picture.
+std::optional<std::pair<int64_t, int64_t>> stated_size(std::string_view bytes)
+{
+    constexpr std::string_view signature = "\x89PNG\r\n\x1A\n";
+    constexpr size_t k_width_at = 16;
+    constexpr size_t k_header_end = 24;
+    if (bytes.size() < k_header_end || !bytes.starts_with(signature) || bytes.substr(12, 4) != "IHDR")
+        return std::nullopt;
+    auto number = [&](size_t at) {
+        int64_t value = 0;
+        for (size_t i = 0; i < 4; ++i)
+            value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    return std::pair { number(k_width_at), number(k_width_at + 4) };
+}
+
 }
 
 void write_png(const image::Bitmap& bitmap, const std::filesystem::path& file)
@@ -40,6 +61,11 @@ void write_png(const image::Bitmap& bitmap, const std::filesystem::path& file)
 
 image::Bitmap decode_png(std::string_view bytes)
 {
+    // Cairo would make the whole surface before reading a single row: 64 KB of PNG can ask for 4 GB.
+    std::optional<std::pair<int64_t, int64_t>> size = stated_size(bytes);
+    if (!size)
+        throw base::Error("the PNG picture is damaged");
+    image::check_decoded_size(size->first, size->second, "the PNG picture");
     PngSource source { bytes };
     cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read_png, &source);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {

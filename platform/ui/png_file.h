@@ -14,7 +14,8 @@ namespace tuvi::ui {
 void write_png(const image::Bitmap& bitmap, const std::filesystem::path& file);
 
 // The picture in PNG bytes, its transparent parts laid on white. Throws tuvi::base::Error when
-// the bytes are not a whole PNG picture.
+// the bytes are not a whole PNG picture, or before decoding when its stated size is one a reader
+// must not decode (image::check_decoded_size), as for JPEG.
 image::Bitmap decode_png(std::string_view bytes);
 
 }

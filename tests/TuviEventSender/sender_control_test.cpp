@@ -145,11 +145,25 @@ TEST_F(SenderControlTest, OnTimerReachesEverySinkAtTheIntervalUntilTheTimerIsDis
     EXPECT_EQ(count(first->m_events, dispid::OnTimer), 6);
 }
 
+TEST_F(SenderControlTest, AnyNonZeroEnabledTimerTicksAndReadsBackAsWritten)
+{
+    auto events = connect_sink<RecordingEventSink>(sender::DIID_ITuviPlayerEventSenderEvents);
+    EXPECT_EQ(put(u"TimerInterval", int32_t(100)), S_OK);
+    int ticks = 0;
+    // -1 is a script's true.
+    for (int32_t enabled : { 7, -1, 1 }) {
+        EXPECT_EQ(put(u"EnabledTimer", enabled), S_OK);
+        EXPECT_EQ(get(u"EnabledTimer"), Variant(enabled)) << "not normalised to 1";
+        m_clock.advance(300);
+        ticks += 3;
+        EXPECT_EQ(count(events->m_events, dispid::OnTimer), ticks) << enabled;
+    }
+}
+
 TEST_F(SenderControlTest, TimerValuesReadBackAsWrittenAndZeroOrBelowStopsTheTicks)
 {
     auto events = connect_sink<RecordingEventSink>(sender::DIID_ITuviPlayerEventSenderEvents);
     EXPECT_EQ(put(u"EnabledTimer", int32_t(7)), S_OK);
-    EXPECT_EQ(get(u"EnabledTimer"), Variant(int32_t(7))) << "not normalised to 1";
     EXPECT_EQ(put(u"TimerInterval", u"100"), S_OK) << "a page may write text";
     m_clock.advance(300);
     EXPECT_EQ(count(events->m_events, dispid::OnTimer), 3);

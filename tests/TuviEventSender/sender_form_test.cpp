@@ -146,6 +146,15 @@ TEST_F(SenderFormTest, WritingPlayerPortWhileConnectingAbandonsTheFirstAttempt)
     EXPECT_EQ(m_form->PlayerPort(), second.port());
 }
 
+TEST_F(SenderFormTest, TheEndsOfTheTcpRangeAreAccepted)
+{
+    for (int port : { 65535, 1 }) {
+        m_form->SetPlayerPort(port);
+        EXPECT_EQ(m_form->PlayerPort(), port);
+        EXPECT_EQ(m_form->ClientSocket.port(), port);
+    }
+}
+
 TEST_F(SenderFormTest, APortOutsideTheTcpRangeIsRefusedAndChangesNothing)
 {
     for (int port : { 0, -1, 65536 }) {

@@ -1,5 +1,8 @@
 #include "TuviMediaPlayer/media_file.h"
 
+#include "TuviMediaPlayer/interrupt_deadline.h"
+#include "TuviMediaPlayer/media_name.h"
+
 #include "platform/base/error.h"
 #include "tests/TuviMediaPlayer/test_media.h"
 #include "tests/support/error_of.h"
@@ -42,6 +45,9 @@ protected:
     }
     static void TearDownTestSuite() { delete s_folder; }
     static std::filesystem::path lecture() { return *s_folder / "lecture.mp4"; }
+    MediaLocation located(const std::filesystem::path& file) { return locate_media(file.string()); }
+
+    InterruptDeadline interrupt;
 
     static test::TempFolder* s_folder;
 };
@@ -50,7 +56,7 @@ test::TempFolder* MediaFileTest::s_folder = nullptr;
 
 TEST_F(MediaFileTest, DecodesEveryPictureAndTheSoundWithTheirTimes)
 {
-    MediaFile media(lecture());
+    MediaFile media(located(lecture()), interrupt);
     EXPECT_NEAR(media.duration_ms(), 2000, 100);
     ASSERT_TRUE(media.has_video() && media.has_audio());
     EXPECT_EQ(media.audio_format().sample_rate, 44100);
@@ -70,7 +76,7 @@ TEST_F(MediaFileTest, DecodesEveryPictureAndTheSoundWithTheirTimes)
 
 TEST_F(MediaFileTest, SeekGoesBackToTheKeyFrameAtOrBeforeTheTime)
 {
-    MediaFile media(lecture());
+    MediaFile media(located(lecture()), interrupt);
     decode_all(media);
     media.seek(1500);
     Decoded decoded;
@@ -87,7 +93,7 @@ TEST_F(MediaFileTest, ATruncatedFileEndsAtItsLastGoodFrame)
     std::string bytes((std::istreambuf_iterator<char>(whole)), {});
     test::TempFolder folder;
     auto truncated = folder.write("truncated.ts", bytes.substr(0, bytes.size() / 2));
-    MediaFile media(truncated);
+    MediaFile media(located(truncated), interrupt);
     Decoded decoded = decode_all(media);
     EXPECT_GT(decoded.pictures.size(), 3u);
     EXPECT_LT(decoded.pictures.size(), 20u);
@@ -100,7 +106,7 @@ TEST_F(MediaFileTest, RefusesWhatItCannotPlayNamingTheFile)
     test::TempFolder folder;
     auto text = folder.write("notes.mp4", "these are lecture notes, not a video\n");
     for (const auto& file : { folder / "missing.mp4", text }) {
-        std::string message = test::error_of([&] { MediaFile media(file); });
+        std::string message = test::error_of([&] { MediaFile media(located(file), interrupt); });
         EXPECT_NE(message.find(file.filename().string()), std::string::npos) << message;
     }
 }

@@ -44,5 +44,58 @@ TEST(SamiCaptionsTest, SkipsWhatItCannotReadWithoutFailing)
         EXPECT_EQ(SamiCaptions::parse(bytes).text_at(1000000), "") << bytes;
 }
 
+// Files shaped to make a parser read the same bytes again and again: each must parse in one pass
+// (a quadratic parser takes minutes on these, far past the test's time limit).
+TEST(SamiCaptionsTest, HostileShapesParseInOnePassAndKeepWhatTheyHold)
+{
+    auto repeat = [](const std::string& piece, size_t times) {
+        std::string text;
+        text.reserve(piece.size() * times);
+        for (size_t i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    std::string many_lines = "<SAMI><BODY>";
+    for (int i = 0; i < 50000; ++i)
+        many_lines += "<SYNC Start=" + std::to_string(i * 10) + "><P Class=KRCC>line " + std::to_string(i) + "\n";
+    struct Case {
+        const char* name;
+        std::string file;
+        size_t captions;
+        size_t first_text_bytes;
+    };
+    const Case cases[] = {
+        { "50,000 lines without a closing body", many_lines, 50000, 6 },
+        { "one paragraph of ampersands", "<SYNC Start=0><P>" + repeat("&", 4 << 20), 1,
+          SamiCaptions::k_max_caption_bytes },
+        { "one paragraph of unclosed tags", "<SYNC Start=0><P>x" + repeat("<", 1 << 20), 1, 1 },
+        { "paragraph openings without ends", "<SYNC Start=0>" + repeat("<p", 1 << 20) + ">", 1, 0 },
+        { "syncs without paragraphs", repeat("<SYNC Start=5>", 200000) + "<P>end", 1, 3 },
+        { "sync openings inside one tag", "<SYNC Start=7 " + repeat("<sync", 200000) + "><P>end", 1, 3 },
+    };
+    for (const Case& c : cases) {
+        SamiCaptions captions = SamiCaptions::parse(c.file);
+        ASSERT_EQ(captions.captions().size(), c.captions) << c.name;
+        if (c.captions > 0) {
+            EXPECT_EQ(captions.captions().front().text.size(), c.first_text_bytes) << c.name;
+        }
+    }
+}
+
+TEST(SamiCaptionsTest, ALongCaptionIsCutAtACharacterAndMarked)
+{
+    std::string korean;
+    for (size_t i = 0; i < SamiCaptions::k_max_caption_bytes; ++i)
+        korean += "가";
+    SamiCaptions captions = SamiCaptions::parse("<SYNC Start=0><P>" + korean + "<SYNC Start=10><P>short");
+    const std::string& cut = captions.captions().at(0).text;
+    EXPECT_LE(cut.size(), SamiCaptions::k_max_caption_bytes);
+    EXPECT_GT(cut.size(), SamiCaptions::k_max_caption_bytes - 6);
+    EXPECT_EQ(cut.substr(cut.size() - 3), "\u2026");
+    EXPECT_EQ(base::utf16_to_utf8(base::utf8_to_utf16(cut)), cut) << "whole characters only";
+    EXPECT_EQ(captions.text_at(10), "short");
+    EXPECT_EQ(captions.index_at(9), 0u);
+    EXPECT_EQ(captions.index_at(-1), std::nullopt);
+}
 }
 }

@@ -1,5 +1,6 @@
 #include "TuviMediaPlayer/sound_graph.h"
 
+#include "TuviMediaPlayer/media_name.h"
 #include "TuviMediaPlayer/playback.h"
 #include "platform/loop/clock.h"
 #include "speedfilter/rate_block.h"
@@ -49,7 +50,7 @@ protected:
         Playback playback(clock);
         std::vector<AudioChunk> chunks;
         playback.on_sound = [&](const AudioChunk& chunk) { chunks.push_back(chunk); };
-        playback.open(*s_folder / "lecture.mkv");
+        playback.open(locate_media((*s_folder / "lecture.mkv").string()));
         format = *playback.audio_format();
         playback.set_rate(rate);
         playback.play();

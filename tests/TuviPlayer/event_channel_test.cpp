@@ -3,7 +3,9 @@
 
 #include "tests/TuviPlayer/player_bench.h"
 
+#include "TuviPlayer/player_texts.h"
 #include "platform/base/error.h"
+#include "platform/base/format.h"
 #include "platform/net/tcp_client.h"
 
 #include <arpa/inet.h>
@@ -75,6 +77,7 @@ TEST_F(EventChannel, EachMessageDoesWhatItsCodeSays)
     };
     const Case cases[] = {
         { "a code alone is skipped", "122\r", 0, 600000, 0, "before", {} },
+        { "a status code alone is skipped, not an empty status", "125\r", 0, 600000, 0, "before", {} },
         { "the length, truncated", "123754321.9\r", 0, 754321, 0, "before", {} },
         { "the full-screen state", "2061\r", 0, 600000, 1, "before", { { "MediaEvent", "10", "1" } } },
         { "a status text", "125\xB9\xF6\xC6\xDB\xB8\xB5\r", 0, 600000, 0, "\xB9\xF6\xC6\xDB\xB8\xB5", {} }, // 버퍼링
@@ -172,6 +175,19 @@ TEST_F(EventChannel, EachConnectionOfThePageGetsTheInitScript)
     EXPECT_THAT(m_statements, ElementsAre("InitPlayFile('lecture.wmv','lecture.smi');",
                                   "InitPlayFile('lecture.wmv','lecture.smi');"));
     EXPECT_TRUE(model().page_connected());
+}
+
+TEST_F(EventChannel, AnotherUsersConnectionIsClosedUnservedAndCountedInTheStatus)
+{
+    peer().ServerSocket().peer_owner = [](int) { return std::optional<uid_t>(::getuid() + 4242); };
+    m_statements.clear();
+    for (int count = 1; count <= 2; ++count) {
+        auto stranger = connect_sender();
+        ASSERT_TRUE(run_until([&] { return form().StatusCaption.caption() != "before"; })) << count;
+        EXPECT_EQ(form().StatusCaption.caption(), base::format(player::text::k_foreign_peer_closed, count));
+        form().StatusCaption.set_caption("before");
+    }
+    EXPECT_THAT(m_statements, IsEmpty()) << "no init script: the lecture does not start again";
 }
 
 TEST_F(EventChannel, AMessageSplitOverTwoWritesIsHandledOnceWhole)

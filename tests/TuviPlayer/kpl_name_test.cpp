@@ -71,11 +71,13 @@ TEST(KplName, RefusesAPortThatIsNoWholeNumberAndNamesPastTheLimits)
     };
     const Case cases[] = {
         { "kpl://10.0.0.5/4711:80a0", "port as a whole number" },
+        { "kpl://10.0.0.9/lec/b.kpl:80x", "port as a whole number" },
         { "kpl://10.0.0.5/4711", "port as a whole number" },
         { "kpl://10.0.0.5/4711:", "port as a whole number" },
         { "kpl", "port as a whole number" },
         { "kpl://h/99999999999:8000", "too large" },
         { "kpl://host/" + std::string(1023 - 3 - 5 - 5 + 1, 'a') + ":8000", "at most 1023" },
+        { "KPL://10.0.0.9/" + std::string(1100, 'a') + ":80", "at most 1023" },
         { "kpl://h/1:2:3:4:5:6:7:8:9:10", "at most 10" },
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/text.h"
+#include "tests/support/error_of.h"
 #include "tests/support/temp_folder.h"
 
 #include <gmock/gmock.h>
@@ -64,26 +65,16 @@ TEST_F(PageScripting, TheMediaNameChoosesTheBackEnd)
     }
 }
 
+// Every refusal of a streaming name is tested where the name is parsed; here, that one leaves the
+// form and the page as they were.
 TEST_F(PageScripting, ARefusedStreamingNameChangesNothing)
 {
     connect_page();
     form().WriteFileName("kpl://10.0.0.5/4711:8000");
     take_statements();
     Media before = media();
-    const std::pair<std::string, const char*> refused[] = {
-        { "kpl://10.0.0.9/lec/b.kpl:80x", "port as a whole number" },
-        { "KPL://10.0.0.9/" + std::string(1100, 'a') + ":80", "at most 1023" },
-        { "kpl://10.0.0.9/1:2:3:4:5:6:7:8:9:10", "at most 10" },
-    };
-    for (const auto& [name, reason] : refused) {
-        try {
-            form().WriteFileName(name);
-            ADD_FAILURE() << "accepted " << name;
-        } catch (const base::Error& error) {
-            EXPECT_THAT(error.message(), HasSubstr(reason));
-        }
-        EXPECT_EQ(media(), before) << name;
-    }
+    EXPECT_THAT(error_of([&] { form().WriteFileName("kpl://10.0.0.9/1:2:3:4:5:6:7:8:9:10"); }), HasSubstr("at most 10"));
+    EXPECT_EQ(media(), before);
     EXPECT_THAT(m_statements, IsEmpty());
 }
 

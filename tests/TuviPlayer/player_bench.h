@@ -51,6 +51,7 @@ public:
         m_form.Position_AreaMouseUp(button, shift, x, y);
     }
     void WPlayerBeforeNavigate2(const std::u16string& url) { m_form.WPlayerBeforeNavigate2(url); }
+    net::TcpServer& ServerSocket() { return m_form.m_channel.server(); }
     // As if `count` pictures had been taken already.
     void count_snapshots(int count)
     {

@@ -3,9 +3,12 @@
 // reports reach the player control; the test players play instead when it is not registered, or
 // when the page's query asks for them.
 
+#include "TuviMediaPlayer/interrupt_deadline.h"
 #include "TuviMediaPlayer/media_file.h"
+#include "TuviMediaPlayer/media_name.h"
 #include "platform/base/file_bytes.h"
 #include "platform/image/jpeg.h"
+#include "tests/TuviMediaPlayer/lecture_server.h"
 #include "tests/TuviMediaPlayer/test_media.h"
 #include "tests/platform/kernel/unique_name.h"
 #include "tests/platform/com/temp_registry.h"
@@ -16,6 +19,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -66,7 +70,7 @@ setInterval(function () {
 const char* const k_bookmark_page = R"html(<!DOCTYPE html>
 <html><head><meta charset="utf-8"></head><body>
 <object id="Player" classid="clsid:D272260F-D335-4198-B0E5-B22F61141D79" width="447" height="398">
-  <param name="FileName" value="kpl://127.0.0.1/MEDIA:8000">
+  <param name="FileName" value="STREAM">
   <param name="ContentsKey" value="KEY">
   <param name="TBMDir" value="bookmarks">
   <param name="InitPlayerURL" value="pages/player.html">
@@ -102,7 +106,8 @@ double mean_difference(const image::Bitmap& a, const image::Bitmap& b)
 // The time of the file's picture that looks most like `picture`.
 int64_t time_of_likest_picture(const std::filesystem::path& file, const image::Bitmap& picture)
 {
-    mediaplayer::MediaFile media(file);
+    mediaplayer::InterruptDeadline interrupt;
+    mediaplayer::MediaFile media(mediaplayer::locate_media(file.string()), interrupt);
     std::vector<mediaplayer::VideoFrame> pictures;
     std::vector<mediaplayer::AudioChunk> sound;
     double best = std::numeric_limits<double>::max();
@@ -210,11 +215,13 @@ TEST_F(PlayerPagePlayers, TheTestPlayersPlayWithoutTheNativePlayerOrWhenTheQuery
 
 // The proof that a bookmark holds the picture of its time: the JPEG the player control wrote from
 // the native player's frame block is, of all the file's pictures, likest the one of the second
-// that BookmarkEvent names.
+// that BookmarkEvent names. The lecture is streamed: nginx serves it on loopback, and the player
+// control's streaming name leads the native player there.
 TEST_F(PlayerPagePlayers, ABookmarkOfTheNativePlayerIsThePictureOfItsSecond)
 {
+    test::LectureServer server(folder.path());
     std::string page = k_bookmark_page;
-    page.replace(page.find("MEDIA"), 5, (folder / "clip.mp4").string().substr(1));
+    page.replace(page.find("STREAM"), 6, "kpl://127.0.0.1/clip.mp4:" + std::to_string(server.port()));
     page.replace(page.find("KEY"), 3, unique_kernel_name("bookmark"));
     folder.write("bookmark.html", page);
     std::filesystem::create_directories(folder / "bookmarks" / "temp"); // as the bookmark strip leaves it
@@ -252,4 +259,78 @@ TEST_F(PlayerPagePlayers, AFileTheNativePlayerCannotPlayIsAStatusAndThePageGoesO
         EXPECT_THAT(lines_of(output), Contains("alive")) << file;
         EXPECT_THAT(output, Not(HasSubstr("Error: "))) << file;
     }
+}
+
+// The player control's record button through the player page to the native player, with the
+// learner's answers to the record dialog and to the stop question: only a recording confirmed
+// and stopped with "yes" leaves a file, in the user's own recordings folder, and the status names
+// it.
+TEST_F(PlayerPagePlayers, TheNativePlayerRecordsWhatTheLearnerConfirmsAndNothingElse)
+{
+    const char* const page = R"html(<!DOCTYPE html>
+<html><head><meta charset="utf-8"></head><body>
+<object id="Player" classid="clsid:D272260F-D335-4198-B0E5-B22F61141D79" width="447" height="398">
+  <param name="FileName" value="clip.mp4">
+  <param name="ContentsKey" value="KEY">
+  <param name="InitPlayerURL" value="pages/player.html">
+</object>
+<script>
+var step = 0;
+setInterval(function () {
+  if (step == 0 && Player.Duration > 1) {
+    step = 1;
+    Player.Play();
+  } else if (step == 1 && Player.PlayState == 2 && Player.CurrentPosition >= 500) {
+    step = 2;
+    Player.Record("KEY");
+    console.log("recording mode " + Player.RecordMode);
+  } else if (step == 2 && Player.CurrentPosition >= 1500) {
+    step = 3;
+    Player.RecordStop();
+    console.log("recording mode " + Player.RecordMode);
+  } else if (step == 3 && Player.CurrentPosition >= 2500) {
+    window.close();
+  }
+}, 50);
+</script>
+</body></html>
+)html";
+    folder.write("lecture.html", page);
+    const std::filesystem::path data = folder / "data";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const std::filesystem::path recordings = data / "tuvi" / "recordings";
+    const std::string saved = "player.html: status: MP3 \xED\x8C\x8C\xEC\x9D\xBC\xEC\x9D\x84 \xEC\xA0\x80\xEC\x9E\xA5\xED\x96\x88\xEC\x8A\xB5\xEB\x8B\x88\xEB\x8B\xA4: "; // MP3 파일을 저장했습니다:
+    struct Case {
+        std::string answers;
+        // RecordMode after Record and after RecordStop.
+        std::vector<std::string> modes;
+        bool file;
+    };
+    for (const Case& example : { Case { "--answer cancel", { "recording mode 0", "recording mode 0" }, false },
+             Case { "--answer RadioButton1 --answer no", { "recording mode 1", "recording mode 1" }, false },
+             Case { "--answer RadioButton1 --answer yes", { "recording mode 1", "recording mode 0" }, true } }) {
+        std::filesystem::remove_all(data);
+        std::string output;
+        EXPECT_EQ(run_host(folder.path(), "run lecture.html --for 20 " + example.answers + " 2>&1", output), 0) << output;
+        std::vector<std::string> lines = lines_of(output);
+        std::vector<std::string> modes;
+        std::copy_if(lines.begin(), lines.end(), std::back_inserter(modes),
+            [](const std::string& line) { return line.starts_with("recording mode "); });
+        EXPECT_EQ(modes, example.modes) << output;
+        std::vector<std::filesystem::path> files;
+        if (std::filesystem::exists(recordings)) {
+            for (const auto& entry : std::filesystem::directory_iterator(recordings))
+                files.push_back(entry.path());
+        }
+        if (!example.file) {
+            EXPECT_TRUE(files.empty()) << example.answers;
+            EXPECT_THAT(output, Not(HasSubstr(saved))) << example.answers;
+            continue;
+        }
+        ASSERT_EQ(files.size(), 1u) << output;
+        EXPECT_THAT(files[0].filename().string(), testing::MatchesRegex("KEY_00m0[01]s-00m0[12]s\\.mp3"));
+        EXPECT_THAT(lines, Contains(saved + files[0].string())) << output;
+        EXPECT_GT(std::filesystem::file_size(files[0]), 0u);
+    }
+    unsetenv("XDG_DATA_HOME");
 }

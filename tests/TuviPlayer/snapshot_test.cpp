@@ -7,6 +7,8 @@
 #include "common/frame_block_layout.h"
 
 #include "platform/base/file_bytes.h"
+#include "platform/base/format.h"
+#include "TuviPlayer/player_texts.h"
 #include "platform/image/jpeg.h"
 #include "platform/kernel/named_mapping.h"
 #include "platform/kernel/named_mutex.h"
@@ -17,7 +19,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <unistd.h>
 
 using namespace tuvi;
 using namespace tuvi::test;
@@ -75,14 +79,15 @@ protected:
         FrameBlock block;
         block.mutex = kernel::NamedMutex::create_or_open(m_key);
         block.mapping = kernel::NamedMapping::create_or_open(m_key, k_header_size + pixels - frame.size_cut);
-        uint8_t* data = block.mapping->data();
-        store(data + k_ready_at, 1, 2);
-        store(data + k_time_at, frame.time_ms, 4);
-        store(data + k_bit_count_at, frame.bits, 2);
-        store(data + k_width_at, frame.width, 2);
-        store(data + k_height_at, frame.height, 2);
+        std::vector<uint8_t> bytes(block.mapping->size(), 0);
+        store(bytes.data() + k_ready_at, 1, 2);
+        store(bytes.data() + k_time_at, frame.time_ms, 4);
+        store(bytes.data() + k_bit_count_at, frame.bits, 2);
+        store(bytes.data() + k_width_at, frame.width, 2);
+        store(bytes.data() + k_height_at, frame.height, 2);
         for (size_t at = 0; at + frame.bits / 8 <= pixels - frame.size_cut; at += frame.bits / 8)
-            data[k_header_size + at] = 0xFF;
+            bytes[k_header_size + at] = 0xFF;
+        block.mapping->write(0, bytes);
         return block;
     }
 
@@ -177,6 +182,25 @@ TEST_F(Snapshots, AKeyWithASeparatorIsRefusedBeforeAnythingHappens)
     EXPECT_EQ(model().snapshot_counter(), 0);
 }
 
+TEST_F(Snapshots, ABookmarkCodeWithoutAValueIsIgnored)
+{
+    for (const BackEndCase& back_end : { k_wmp, k_kinoplay }) {
+        play(back_end);
+        FrameBlock block = place_frame({});
+        int drawn = 0;
+        form().draw_player_area = [&](ui::Control& area) {
+            ++drawn;
+            return image::Bitmap(area.width(), area.height());
+        };
+        deliver("403\r");
+        m_clock.advance(500);
+        tick();
+        EXPECT_EQ(drawn, 0) << back_end.name;
+        EXPECT_THAT(take_events(), IsEmpty()) << back_end.name;
+        EXPECT_EQ(model().snapshot_counter(), 0) << back_end.name;
+    }
+}
+
 TEST_F(Snapshots, TheStreamingPlayerIsAskedAndItsFrameReadHalfASecondLater)
 {
     play(k_kinoplay);
@@ -261,4 +285,55 @@ TEST_F(Snapshots, AHeaderThatClaimsMorePixelsThanTheBlockHoldsIsNoPicture)
     EXPECT_THAT(take_events(), IsEmpty());
     EXPECT_FALSE(std::filesystem::exists(jpeg(1)));
     EXPECT_EQ(model().snapshot_counter(), 1);
+}
+
+// Another program of the same user may cut the block short or keep its mutex: the capture must
+// neither die of SIGBUS nor wait for good, and goes on as when there is no picture.
+TEST_F(Snapshots, ABlockCutShortOrAMutexKeptByAnotherHolderIsNoPicture)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FrameBlock&, const std::string& key)> spoil;
+    };
+    const Case cases[] = {
+        { "cut within the pixels", [](FrameBlock&, const std::string& key) {
+             ASSERT_EQ(::truncate(("/dev/shm/tuvi-" + std::to_string(getuid()) + "-map-" + key).c_str(), 300), 0);
+         } },
+        { "cut to nothing", [](FrameBlock&, const std::string& key) {
+             ASSERT_EQ(::truncate(("/dev/shm/tuvi-" + std::to_string(getuid()) + "-map-" + key).c_str(), 0), 0);
+         } },
+        { "mutex kept", [](FrameBlock& block, const std::string&) { ASSERT_TRUE(block.mutex->try_lock()); } },
+    };
+    play(k_kinoplay);
+    int counter = 0;
+    for (const Case& c : cases) {
+        FrameBlock block = place_frame({ .time_ms = 7000 });
+        c.spoil(block, m_key);
+        page_bookmark();
+        ++counter;
+        EXPECT_THAT(take_events(), IsEmpty()) << c.name << ": no picture was ever taken";
+        EXPECT_FALSE(std::filesystem::exists(jpeg(counter))) << c.name;
+        EXPECT_EQ(model().snapshot_counter(), counter) << c.name;
+    }
+}
+
+TEST_F(Snapshots, ManyRequestsAtOnceMakeOneCaptureAndOneWaitingAndTheRestAreCounted)
+{
+    play(k_kinoplay);
+    FrameBlock block = place_frame({});
+    std::string burst;
+    for (int i = 0; i < 60; ++i)
+        burst += "403bookmark\r";
+    deliver(burst);
+    EXPECT_EQ(form().StatusCaption.caption(), base::format(player::text::k_bookmarks_dropped, 58));
+    m_clock.advance(500);
+    tick();
+    EXPECT_THAT(take_events(),
+        ElementsAre(RaisedEvent { "BookmarkEvent", "61", jpeg(1) }, RaisedEvent { "BookmarkEvent", "61", jpeg(2) }));
+    EXPECT_FALSE(std::filesystem::exists(jpeg(3)));
+
+    deliver("403bookmark\r");
+    m_clock.advance(500);
+    tick();
+    EXPECT_THAT(take_events(), ElementsAre(RaisedEvent { "BookmarkEvent", "61", jpeg(3) })) << "a later request is served";
 }

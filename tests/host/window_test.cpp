@@ -47,8 +47,12 @@ TEST_F(HostPages, PictureBookmarksOfThePlayerAreaShowInTheStrip)
 TEST_F(HostPages, ScreenshotRefusesABadSizeAndReportsAnUnwritableFile)
 {
     int status = -1;
-    run_program(tuvi({ "run", "strip.html", "--screenshot", "shot.png", "--size", "800" }), environment(), &status);
-    EXPECT_EQ(status, 2);
+    // Each side is 1 to 16384 pixels.
+    for (const char* size : { "800", "0x300", "800x0", "16385x300", "800x16385", "-800x300" }) {
+        run_program(tuvi({ "run", "strip.html", "--screenshot", "shot.png", "--size", size }), environment(), &status);
+        EXPECT_EQ(status, 2) << size;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "shot.png"));
     run_program(tuvi({ "run", "strip.html", "--for", "0.2", "--screenshot", "no/such/folder/shot.png" }), environment(),
         &status);
     EXPECT_EQ(status, 1);

@@ -44,15 +44,4 @@ std::vector<std::uint8_t> noise(std::size_t frames, int channels, int bits_per_s
     return to_bytes(samples, bits_per_sample);
 }
 
-std::vector<std::uint8_t> stretch_all(TimeScaleState& state, int channels, int bits_per_sample,
-                                      std::span<const std::uint8_t> input)
-{
-    const std::size_t frame_bytes = static_cast<std::size_t>(channels * bits_per_sample / 8);
-    const std::size_t frames = input.size() / frame_bytes;
-    std::vector<std::uint8_t> output(state.output_frames_needed(frames) * frame_bytes);
-    const Stretch result = state.StretchSamples(channels, bits_per_sample, input, output);
-    output.resize(result.output_bytes);
-    return output;
-}
-
 }

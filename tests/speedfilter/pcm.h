@@ -21,9 +21,17 @@ std::vector<std::uint8_t> constant(std::size_t frames, int channels, int bits_pe
 std::vector<std::uint8_t> noise(std::size_t frames, int channels, int bits_per_sample,
                                 std::uint32_t seed);
 
-// One StretchSamples call with room for all it can produce; returns the bytes it produced
-// (empty when the buffer passed unchanged).
-std::vector<std::uint8_t> stretch_all(TimeScaleState& state, int channels, int bits_per_sample,
-                                      std::span<const std::uint8_t> input);
+// One StretchSamples call of either routine with room for all it can produce; returns the bytes
+// it produced (empty when the buffer passed unchanged).
+template <typename Routine>
+std::vector<std::uint8_t> stretch_all(Routine& state, int channels, int bits_per_sample,
+                                      std::span<const std::uint8_t> input)
+{
+    const std::size_t frame_bytes = static_cast<std::size_t>(channels * bits_per_sample / 8);
+    std::vector<std::uint8_t> output(state.output_frames_needed(input.size() / frame_bytes) * frame_bytes);
+    const Stretch result = state.StretchSamples(channels, bits_per_sample, input, output);
+    output.resize(result.output_bytes);
+    return output;
+}
 
 }

@@ -1,11 +1,15 @@
 #include "platform/kernel/named_mapping.h"
 #include "platform/media/media_errors.h"
 #include "speedfilter/rate_block.h"
+#include "speedfilter/stretch_setting.h"
 #include "tests/speedfilter/filter_chain.h"
 #include "tests/speedfilter/pcm.h"
 #include "tests/support/own_rate_block.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tuvi::speedfilter;
 using namespace tuvi::speedfilter::test;
@@ -82,9 +86,7 @@ TEST_F(SpeedFilterTest, DifferencesOutsideFiveToEightyReseedTheBlockAtOne)
         FilterChain chain(stereo16);
         auto block = writer();
         const int base = block->words()[k_base_word];
-        write_word(std::span<std::uint8_t, k_rate_block_size>(
-                       tuvi::kernel::NamedMapping::open_existing(RateBlock::name())->data(), k_rate_block_size),
-            k_rate_word, static_cast<std::int16_t>(base + c.difference));
+        block->set_word(k_rate_word, static_cast<std::int16_t>(base + c.difference));
         chain.play(noise(100, 2, 16, 1));
         EXPECT_EQ(chain.filter->time_scale().rate(), c.plays) << c.difference;
         EXPECT_EQ(block->difference(), c.leaves) << c.difference;
@@ -100,6 +102,28 @@ TEST_F(SpeedFilterTest, AZeroFilledBlockOfAWriterIsResetAtTheFirstSample)
     chain.play(noise(100, 2, 16, 1));
     EXPECT_EQ(writer()->difference(), 10);
     EXPECT_EQ(chain.filter->time_scale().rate(), 1.0);
+}
+
+// Another process of the user may cut the block short while a filter plays (a memory view of it
+// would then die of SIGBUS): the filter reads no rate there, plays at 1.0 as for any rate out of
+// range, and writes nothing past the end.
+TEST_F(SpeedFilterTest, ABlockCutShortWhilePlayingPlaysAtOneAndStaysCut)
+{
+    FilterChain chain(stereo16);
+    const auto held = writer();
+    held->set_tenths(20);
+    chain.play(noise(4410, 2, 16, 3));
+    ASSERT_EQ(chain.filter->time_scale().rate(), 2.0);
+    const std::string file = "/dev/shm/tuvi-" + std::to_string(getuid()) + "-map-" + RateBlock::name();
+    for (off_t cut : { 11, 0 }) {
+        ASSERT_EQ(truncate(file.c_str(), cut), 0);
+        EXPECT_FALSE(chain.play(noise(4410, 2, 16, 4)).empty()) << cut;
+        EXPECT_EQ(chain.filter->time_scale().rate(), 1.0) << cut;
+        EXPECT_EQ(held->difference(), 0) << cut << ": reads as no rate";
+        struct stat status {};
+        ASSERT_EQ(stat(file.c_str(), &status), 0);
+        EXPECT_EQ(status.st_size, cut) << "not grown back by the filter's fresh seed";
+    }
 }
 
 TEST_F(SpeedFilterTest, ASecondFilterLeavesTheBlockAndPlaysTheSameRate)
@@ -389,6 +413,32 @@ TEST_F(SpeedFilterTest, CopySampleCopiesDataTimesFlagsAndType)
     EXPECT_EQ(filter->CopySample(in.get(), nullptr), E_POINTER);
 }
 
+TEST_F(SpeedFilterTest, CopySampleRefusesASampleLargerThanTheOutputBuffer)
+{
+    auto filter = make_speed_filter();
+    auto allocator_of = [](long size) {
+        ComPtr<IMemAllocator> allocator = make_memory_allocator();
+        ALLOCATOR_PROPERTIES properties { 1, size, 1, 0 };
+        allocator->SetProperties(&properties, &properties);
+        allocator->Commit();
+        return allocator;
+    };
+    ComPtr<IMemAllocator> large = allocator_of(64);
+    ComPtr<IMemAllocator> small = allocator_of(32);
+    auto in = sample_of(large.get());
+    auto out = sample_of(small.get());
+    std::uint8_t* target = nullptr;
+    out->GetPointer(&target);
+
+    in->SetActualDataLength(33);
+    out->SetActualDataLength(5);
+    EXPECT_EQ(filter->CopySample(in.get(), out.get()), VFW_E_BUFFER_OVERFLOW);
+    EXPECT_EQ(out->GetActualDataLength(), 5) << "nothing was copied";
+    in->SetActualDataLength(32);
+    EXPECT_EQ(filter->CopySample(in.get(), out.get()), S_OK) << "a sample that just fits";
+    EXPECT_EQ(out->GetActualDataLength(), 32);
+}
+
 TEST_F(SpeedFilterTest, AnswersForItsInterfacesAndRegistersNothingAsAnObject)
 {
     auto filter = make_speed_filter();
@@ -402,4 +452,37 @@ TEST_F(SpeedFilterTest, AnswersForItsInterfacesAndRegistersNothingAsAnObject)
     tuvi::com::Guid clsid;
     filter->GetClassID(&clsid);
     EXPECT_EQ(clsid, CLSID_Velotune);
+}
+
+TEST_F(SpeedFilterTest, TheUsersChoiceOfStretchIsTakenUpWhenAStreamStarts)
+{
+    // The process's registry is shared by all its tests, which expect the default.
+    struct BackToTheDefault {
+        ~BackToTheDefault() { choose_high_quality_stretch(false); }
+    } back_to_the_default;
+    choose_high_quality_stretch(true);
+    EXPECT_TRUE(high_quality_stretch_chosen());
+    FilterChain chain(stereo16);
+    EXPECT_TRUE(chain.filter->high_quality());
+    writer()->set_tenths(15);
+    tuvi::timescale::SimilarityStretch reference;
+    reference.set_sample_rate(44100);
+    reference.SetRate(1.5);
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        const auto input = noise(4410, 2, 16, seed);
+        EXPECT_EQ(chain.play(input), stretch_all(reference, 2, 16, input)) << seed;
+    }
+
+    // A change while the stream runs waits for the next start.
+    choose_high_quality_stretch(false);
+    EXPECT_FALSE(high_quality_stretch_chosen());
+    chain.play(noise(4410, 2, 16, 5));
+    EXPECT_TRUE(chain.filter->high_quality());
+    ASSERT_EQ(chain.graph->Stop(), S_OK);
+    ASSERT_EQ(chain.graph->Run(), S_OK);
+    EXPECT_FALSE(chain.filter->high_quality());
+    TimeScaleState standard;
+    standard.SetRate(1.5);
+    const auto input = noise(4410, 2, 16, 6);
+    EXPECT_EQ(chain.play(input), stretch_all(standard, 2, 16, input));
 }

@@ -14,7 +14,10 @@ FrameWriter::FrameWriter(const std::string& key, const image::Bitmap& picture, u
     : m_mutex(kernel::NamedMutex::create_or_open(key))
     , m_mapping(kernel::NamedMapping::create_or_open(key, common::frame_block_size(picture.width(), picture.height())))
 {
-    common::place_frame_picture(*m_mapping, *m_mutex, picture, time_ms);
+    if (!common::place_frame_picture(*m_mapping, *m_mutex, picture, time_ms))
+        throw base::Error(base::format("Another program has held the mutex of the frame block %s for too long; end it, "
+                                       "or use another key.",
+            key.c_str()));
 }
 
 image::Bitmap read_picture(const std::string& file)

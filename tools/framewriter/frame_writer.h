@@ -19,8 +19,9 @@ namespace tuvi::tools {
 class FrameWriter {
 public:
     // Creates (or opens) the block and its mutex and writes `picture` with its media time under
-    // the mutex. Throws tuvi::base::Error when the name is refused, the system refuses, or a
-    // block of that name already exists and is too small for the picture.
+    // the mutex. Throws tuvi::base::Error when the name is refused, the system refuses, a block of
+    // that name already exists and is too small for the picture, or another program keeps its
+    // mutex.
     FrameWriter(const std::string& key, const image::Bitmap& picture, uint32_t time_ms);
 
 private:

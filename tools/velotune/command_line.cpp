@@ -1,6 +1,7 @@
 #include "tools/velotune/command_line.h"
 
 #include "platform/base/error.h"
+#include "speedfilter/time_scale_state.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,8 +10,8 @@
 namespace tuvi::velotune {
 
 const char* const k_usage =
-    "usage: velotune -r R [-b N] [--graph] IN OUT\n"
-    "       velotune --rate=R [--buffer-frames=N] [--graph] IN OUT\n"
+    "usage: velotune -r R [-b N] [--quality=Q | --graph] IN OUT\n"
+    "       velotune --rate=R [--buffer-frames=N] [--quality=Q | --graph] IN OUT\n"
     "\n"
     "Plays IN R times as fast without changing its pitch and writes the result to OUT, the way the\n"
     "speed filter would play it, to the end: OUT holds round(frames of IN / R) frames.\n"
@@ -18,6 +19,10 @@ const char* const k_usage =
     "  -r, --rate R           0.5 (half speed) to 8.0 (eight times as fast); 1.0 copies the samples\n"
     "  -b, --buffer-frames N  sample frames per buffer fed to the filter's routine (default: a tenth\n"
     "                         of a second at the file's sample rate, at most 1048576)\n"
+    "      --quality Q        standard (default): the speed filter's own routine, segments at fixed\n"
+    "                         places; high: segments joined where their waveforms match (cleaner\n"
+    "                         tones, single clicks), the routine the filter plays when the user's\n"
+    "                         setting asks for it\n"
     "      --graph            play through the media pipeline instead: a graph renders IN's WAV\n"
     "                         source, inserting the registered speed filter (Velotune.ax), which\n"
     "                         reads R from the rate block, into the WAV renderer; the same bytes\n"
@@ -35,12 +40,9 @@ const char* const k_usage =
 
 namespace {
 
-constexpr double k_min_rate = 0.5;
-constexpr double k_max_rate = 8.0;
-
 const std::string k_see_help = "; see velotune --help";
 
-enum OptionCode : int { k_version = 256, k_graph };
+enum OptionCode : int { k_version = 256, k_graph, k_quality };
 
 constexpr option k_options[] = {
     { "rate", required_argument, nullptr, 'r' },
@@ -48,6 +50,7 @@ constexpr option k_options[] = {
     { "help", no_argument, nullptr, 'h' },
     { "version", no_argument, nullptr, k_version },
     { "graph", no_argument, nullptr, k_graph },
+    { "quality", required_argument, nullptr, k_quality },
     { nullptr, 0, nullptr, 0 },
 };
 
@@ -56,7 +59,7 @@ double parse_rate(const std::string& text)
     char* end = nullptr;
     errno = 0;
     const double rate = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || errno != 0 || !(rate >= k_min_rate && rate <= k_max_rate))
+    if (text.empty() || *end != '\0' || errno != 0 || !(rate >= timescale::k_min_rate && rate <= timescale::k_max_rate))
         throw base::Error("--rate must be a number from 0.5 to 8.0, not '" + text + "'");
     return rate;
 }
@@ -71,6 +74,15 @@ std::size_t parse_buffer_frames(const std::string& text)
         throw base::Error("--buffer-frames must be a whole number from 1 to "
                           + std::to_string(k_max_buffer_frames) + ", not '" + text + "'");
     return static_cast<std::size_t>(frames);
+}
+
+Quality parse_quality(const std::string& text)
+{
+    if (text == "standard")
+        return Quality::standard;
+    if (text == "high")
+        return Quality::high;
+    throw base::Error("--quality must be standard or high, not '" + text + "'");
 }
 
 // The option as the user wrote it, for a message.
@@ -113,6 +125,9 @@ Options parse_command_line(const std::vector<std::string>& arguments)
         case k_graph:
             options.graph = true;
             break;
+        case k_quality:
+            options.quality = parse_quality(optarg);
+            break;
         case ':':
             throw base::Error(written_option(argv, optind - 1) + " needs a value" + k_see_help);
         default:
@@ -121,6 +136,9 @@ Options parse_command_line(const std::vector<std::string>& arguments)
     }
     if (!rate_given)
         throw base::Error("--rate is required (a number from 0.5 to 8.0)" + k_see_help);
+    if (options.graph && options.quality == Quality::high)
+        throw base::Error("--graph plays the routine the user's setting chooses (the registry value "
+                          "HighQualityStretch of Software\\Tuvi\\Velotune); leave out --quality=high there" + k_see_help);
     if (argc - optind != 2)
         throw base::Error("expected two files, IN and OUT ('-' for standard input or output)" + k_see_help);
     options.input = argv[optind];

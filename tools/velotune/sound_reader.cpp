@@ -1,6 +1,7 @@
 #include "tools/velotune/sound_reader.h"
 
 #include "platform/base/error.h"
+#include "platform/media/output_file.h"
 
 #include <bit>
 #include <cerrno>
@@ -51,9 +52,9 @@ int open_input(const std::string& path)
 
 std::string file_name_for_message(const std::string& path, bool output)
 {
-    if (path == "-")
-        return output ? "standard output" : "standard input";
-    return "'" + path + "'";
+    if (output)
+        return media::OutputFile::name_for_message(path);
+    return path == "-" ? "standard input" : "'" + path + "'";
 }
 
 void check_channels(int channels, const std::string& name)

@@ -8,7 +8,7 @@
 // format's own coding. Nothing but a complete file appears (output_file.h). Used by stretch_file
 // on velotune's only thread; failures throw tuvi::base::Error naming the file.
 
-#include "tools/velotune/output_file.h"
+#include "platform/media/output_file.h"
 
 #include <cstdint>
 #include <span>
@@ -37,7 +37,7 @@ public:
 private:
     std::string describe() const;
 
-    OutputFile m_output;
+    media::OutputFile m_output;
     int m_channels { 0 };
     int m_bits_per_sample { 16 };
     int m_format { 0 };

@@ -1,6 +1,7 @@
 #include "tools/velotune/stretch_file.h"
 
 #include "speedfilter/rate_words.h"
+#include "speedfilter/similarity_stretch.h"
 #include "speedfilter/time_scale_state.h"
 #include "tools/velotune/progress_bar.h"
 #include "tools/velotune/sound_reader.h"
@@ -15,20 +16,34 @@ namespace tuvi::velotune {
 
 namespace {
 
+using timescale::SimilarityStretch;
 using timescale::StretchResult;
 using timescale::TimeScaleState;
 
+// Reads and writes go to the files in blocks of at least this many bytes, whatever the routine's
+// buffer: a tenth of a second is 17 KB, and a system call and a libsndfile call per 17 KB cost
+// more than the copy itself.
+constexpr std::size_t k_file_block_bytes = std::size_t { 1 } << 20;
+
 // The routine's output on its way to the file: written only up to the length the input read so
-// far allows, since the routine may run ahead of round(frames / rate) near the end.
+// far allows, since the routine may run ahead of round(frames / rate) near the end, and in blocks.
 class HeldOutput {
 public:
     HeldOutput(SoundWriter& writer, std::size_t frame_bytes)
         : m_writer(writer)
         , m_frame_bytes(frame_bytes)
     {
+        m_held.reserve(2 * k_file_block_bytes);
     }
 
     void add(std::span<const std::uint8_t> bytes) { m_held.insert(m_held.end(), bytes.begin(), bytes.end()); }
+
+    // Writes held frames until `limit` frames are written in all, once a block has gathered.
+    void write_block_up_to(std::int64_t limit)
+    {
+        if (m_held.size() >= k_file_block_bytes)
+            write_up_to(limit);
+    }
 
     // Writes held frames until `limit` frames are written in all.
     void write_up_to(std::int64_t limit)
@@ -50,6 +65,52 @@ private:
     std::int64_t m_written { 0 };
 };
 
+// The file through `routine`, in buffers of the options' size, as the speed filter feeds it.
+template <typename Routine>
+void stretch_with(Routine& routine, SoundReader& reader, const Options& options, std::ostream& progress, bool terminal)
+{
+    // The rate as the filter would play it from the rate block, so that --graph writes the same.
+    routine.SetRate(speedfilter::block_rate(options.rate));
+    const int channels = reader.channels();
+    const int bits = reader.bits_per_sample();
+
+    const std::size_t buffer_frames = options.buffer_frames.value_or(default_buffer_frames(reader.sample_rate()));
+    const std::size_t frame_bytes = reader.frame_bytes();
+    // Whole buffers per block, so that the routine is fed the same buffers as from a file read
+    // buffer by buffer.
+    const std::size_t buffer_bytes = buffer_frames * frame_bytes;
+    const std::size_t block_frames = buffer_frames * ((k_file_block_bytes + buffer_bytes - 1) / buffer_bytes);
+    std::vector<std::uint8_t> input(block_frames * frame_bytes);
+    // Room for everything a call can finish, so that nothing is ever held back by the routine.
+    std::vector<std::uint8_t> output(routine.output_frames_needed(buffer_frames) * frame_bytes);
+    const auto stretch = [&](std::span<const std::uint8_t> buffer, HeldOutput& held) {
+        const auto result = routine.StretchSamples(channels, bits, buffer, output);
+        held.add(result.result == StretchResult::Unchanged ? buffer : std::span(output).first(result.output_bytes));
+    };
+
+    SoundWriter writer(options.output, channels, bits, reader.sample_rate());
+    HeldOutput held(writer, frame_bytes);
+    const std::int64_t total = reader.frames().value_or(0);
+    ProgressBar bar(progress, total, terminal && total >= std::int64_t { k_progress_seconds } * reader.sample_rate());
+    std::int64_t frames_in = 0;
+    while (const std::size_t got = reader.read(input)) {
+        for (std::size_t at = 0; at < got; at += buffer_bytes)
+            stretch(std::span(input).subspan(at, std::min(buffer_bytes, got - at)), held);
+        frames_in += static_cast<std::int64_t>(got / frame_bytes);
+        held.write_block_up_to(output_length(frames_in, options.rate));
+        bar.update(frames_in);
+    }
+    // The tail: silence behind the last input lets the routine finish what it carries.
+    const std::int64_t length = output_length(frames_in, options.rate);
+    input.resize(buffer_bytes);
+    std::fill(input.begin(), input.end(), bits == 8 ? 0x80 : 0);
+    while (held.frames() < length)
+        stretch(input, held);
+    held.write_up_to(length);
+    bar.finish();
+    writer.commit();
+}
+
 }
 
 std::int64_t output_length(std::int64_t input_frames, double rate)
@@ -66,41 +127,14 @@ std::size_t default_buffer_frames(int sample_rate)
 void stretch_file(const Options& options, std::ostream& progress, bool terminal)
 {
     SoundReader reader(options.input);
-    TimeScaleState time_scale;
-    // The rate as the filter would play it from the rate block, so that --graph writes the same.
-    time_scale.SetRate(speedfilter::block_rate(options.rate));
-    const int channels = reader.channels();
-    const int bits = reader.bits_per_sample();
-
-    const std::size_t buffer_frames = options.buffer_frames.value_or(default_buffer_frames(reader.sample_rate()));
-    const std::size_t frame_bytes = reader.frame_bytes();
-    std::vector<std::uint8_t> input(buffer_frames * frame_bytes);
-    // Room for everything a call can finish, so that nothing is ever held back by the routine.
-    std::vector<std::uint8_t> output(time_scale.output_frames_needed(buffer_frames) * frame_bytes);
-    const auto stretch = [&](std::span<const std::uint8_t> buffer, HeldOutput& held) {
-        const auto result = time_scale.StretchSamples(channels, bits, buffer, output);
-        held.add(result.result == StretchResult::Unchanged ? buffer : std::span(output).first(result.output_bytes));
-    };
-
-    SoundWriter writer(options.output, channels, bits, reader.sample_rate());
-    HeldOutput held(writer, frame_bytes);
-    const std::int64_t total = reader.frames().value_or(0);
-    ProgressBar bar(progress, total, terminal && total >= std::int64_t { k_progress_seconds } * reader.sample_rate());
-    std::int64_t frames_in = 0;
-    while (const std::size_t got = reader.read(input)) {
-        stretch({ input.data(), got }, held);
-        frames_in += static_cast<std::int64_t>(got / frame_bytes);
-        held.write_up_to(output_length(frames_in, options.rate));
-        bar.update(frames_in);
+    if (options.quality == Quality::high) {
+        SimilarityStretch routine;
+        routine.set_sample_rate(reader.sample_rate());
+        stretch_with(routine, reader, options, progress, terminal);
+    } else {
+        TimeScaleState routine;
+        stretch_with(routine, reader, options, progress, terminal);
     }
-    // The tail: silence behind the last input lets the routine finish what it carries.
-    const std::int64_t length = output_length(frames_in, options.rate);
-    std::fill(input.begin(), input.end(), bits == 8 ? 0x80 : 0);
-    while (held.frames() < length)
-        stretch(input, held);
-    held.write_up_to(length);
-    bar.finish();
-    writer.commit();
 }
 
 }

@@ -1,4 +1,5 @@
 #include "platform/base/error.h"
+#include "platform/browser/page_images.h"
 #include "tests/platform/browser/browser_bench.h"
 
 #include <arpa/inet.h>
@@ -21,7 +22,8 @@ using testing::HasSubstr;
 namespace {
 
 // A one-thread HTTP server on a free loopback port that answers GET requests from a table of
-// paths; "/slow" is accepted and never answered. It stops when destroyed.
+// paths; "/slow" is accepted and never answered, and the server counts how many such requests had
+// come when a client first gave one up. It stops when destroyed.
 class PageServer {
 public:
     struct Resource {
@@ -54,12 +56,29 @@ public:
 
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
 
+    // How many "/slow" requests had come when the first was given up; -1 when none was within 3 s.
+    int slow_before_first_given_up() const
+    {
+        for (int waited_ms = 0; m_slow_before_give_up < 0 && waited_ms < 3000; waited_ms += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return m_slow_before_give_up;
+    }
+
 private:
     void serve()
     {
         while (!m_stop) {
-            pollfd waiting { m_listener, POLLIN, 0 };
-            if (poll(&waiting, 1, 20) <= 0)
+            std::vector<pollfd> waiting { { m_listener, POLLIN, 0 } };
+            for (int held : m_held)
+                waiting.push_back({ held, POLLIN, 0 });
+            if (poll(waiting.data(), waiting.size(), 20) <= 0)
+                continue;
+            for (size_t i = 1; i < waiting.size(); ++i) {
+                char byte = 0;
+                if (waiting[i].revents != 0 && read(waiting[i].fd, &byte, 1) <= 0 && m_slow_before_give_up < 0)
+                    m_slow_before_give_up = int(m_held.size());
+            }
+            if (waiting[0].revents == 0)
                 continue;
             int client = accept(m_listener, nullptr, nullptr);
             if (client >= 0)
@@ -95,6 +114,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop { false };
     std::vector<int> m_held;
+    std::atomic<int> m_slow_before_give_up { -1 };
 };
 
 }
@@ -136,4 +156,33 @@ TEST(HttpPages, AMissingPageOrOneTooSlowIsAnError)
         EXPECT_THAT(error.message(), HasSubstr("timed out"));
     }
     EXPECT_EQ(bench.browser.Document(), nullptr);
+}
+
+// Scripts and pictures on a server that never answers cost one time limit in all: every request
+// is out before the first is given up, where one after another would cost a limit each.
+TEST(HttpPages, ScriptsAndPicturesOnASilentServerAreReadAtOnce)
+{
+    constexpr int k_loads = 5;
+    {
+        std::string page;
+        for (int i = 0; i < k_loads; ++i)
+            page += "<script src=\"/slow?script" + std::to_string(i) + "\"></script>";
+        PageServer server({ { "/page.html", { "text/html", page } } });
+        BrowserBench bench;
+        bench.browser.set_http_time_limit(std::chrono::milliseconds(300));
+        bench.browser.Navigate(base::utf8_to_utf16(server.url("/page.html")));
+        EXPECT_EQ(bench.problems.size(), size_t(k_loads));
+        EXPECT_EQ(server.slow_before_first_given_up(), k_loads) << "scripts";
+    }
+    {
+        PageServer server({});
+        std::vector<std::string> problems;
+        browser::PageImages images(browser::parse_address(server.url("/page.html")), std::chrono::milliseconds(300),
+            [&](const std::string& problem) { problems.push_back(problem); });
+        for (int i = 0; i < k_loads; ++i)
+            images.request("/slow?picture" + std::to_string(i));
+        EXPECT_TRUE(images.picture("/slow?picture0").empty());
+        EXPECT_EQ(problems.size(), size_t(k_loads));
+        EXPECT_EQ(server.slow_before_first_given_up(), k_loads) << "pictures";
+    }
 }

@@ -7,7 +7,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dlfcn.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace tuvi::test;
 using testing::HasSubstr;
@@ -62,6 +66,24 @@ TEST(RunVerb, EndsAfterTheGivenSecondsWhenThePageStaysOpen)
     EXPECT_EQ(run.err, "tuvi run: 0.2 s passed (--for) without window.close(); the run ends.\n");
 }
 
+TEST(RunVerb, EndsAtOnceWhenThePageHasNothingLeftToDo)
+{
+    TempFolder folder;
+    const std::pair<const char*, const char*> pages[] = {
+        { "<p>static</p><script>console.log('done');</script>", "done\n" },
+        { "<script>setTimeout(function () { console.log('later'); }, 30);</script>", "later\n" },
+        { "<script>var t = setInterval(function () { console.log('tick'); clearInterval(t); }, 10);</script>", "tick\n" },
+    };
+    for (const auto& [html, out] : pages) {
+        std::filesystem::path page = folder.write("page.html", html);
+        Outcome run = run_tuvi(folder, "run " + page.string() + " --for 600 --screenshot " + (folder / "page.png").string());
+        EXPECT_EQ(run.status, 0) << html;
+        EXPECT_EQ(run.out, out) << html;
+        EXPECT_EQ(run.err, "") << "ended by nothing left to do, not by --for: " << html;
+        EXPECT_TRUE(std::filesystem::exists(folder / "page.png")) << html;
+    }
+}
+
 TEST(RunVerb, ExitsWithThePageErrorStatusWhenAClassIsNotRegistered)
 {
     TempRegistry::use();
@@ -82,6 +104,8 @@ TEST(RunVerb, ExplainsItselfOnHelp)
     Outcome help = run_tuvi(folder, "run --help");
     EXPECT_EQ(help.status, 0);
     for (const char* part : { "Usage: tuvi run [OPTIONS] PAGE", "--for SECONDS", "--answer WORD", "Exit status: 0",
+             "nothing left to do",
+             "4 the page kept the run busy",
              "3 the page reported an error" })
         EXPECT_THAT(help.out, HasSubstr(part));
 }
@@ -105,10 +129,46 @@ TEST(RunVerb, HostilePagesAreStoppedAndTheRunEndsOnTime)
     };
     for (const Case& c : cases) {
         std::filesystem::path page = folder.write("hostile.html", c.html);
-        Outcome run = run_tuvi(folder, "run " + page.string() + " --for 1 --script-timeout 0.1");
+        Outcome run = run_tuvi(folder, "run " + page.string() + " --for 2 --script-timeout 0.1");
         EXPECT_EQ(run.status, 3) << "the page reported an error";
         EXPECT_THAT(run.err, HasSubstr(page.string() + c.report));
     }
+}
+
+// --for is a deadline: what keeps the UI thread away from the loop (a script allowed to run long,
+// a load from a server that never answers) is cut off a stated grace after it.
+TEST(RunVerb, APageThatKeepsTheRunBusyIsCutOffAtTheDeadlineWithItsOwnStatus)
+{
+    TempFolder folder;
+    // Accepts connections (the kernel does, into the backlog) and never answers them.
+    int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(silent, 8), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string silent_url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/app.js";
+    struct Case {
+        const char* name;
+        std::string html;
+    };
+    const Case cases[] = {
+        { "a script given 20 s", "<script>console.log('started');\nwhile(true){}</script>" },
+        { "a script from a silent server", "<script>console.log('started');</script><script src=\"" + silent_url
+                + "\"></script>" },
+    };
+    for (const Case& c : cases) {
+        std::filesystem::path page = folder.write("busy.html", c.html);
+        Outcome run = run_tuvi(folder, "run " + page.string() + " --for 0.3 --script-timeout 20");
+        EXPECT_EQ(run.status, 4) << c.name;
+        EXPECT_EQ(run.out, "started\n") << c.name;
+        EXPECT_THAT(run.err, HasSubstr("tuvi run: the page kept the run busy past --for (0.3 s) and 2000 ms more"))
+            << c.name;
+        EXPECT_THAT(run.err, HasSubstr("the run is cut off")) << c.name;
+    }
+    ::close(silent);
 }
 
 TEST(RunVerb, FailsClearlyWhenThePageCannotBeLoadedOrTheArgumentsAreWrong)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace tuvi::test {
 
@@ -18,5 +19,15 @@ inline std::string shm_file(const char* kind, const std::string& name)
 {
     return "/dev/shm/tuvi-" + std::to_string(::getuid()) + "-" + kind + "-" + name;
 }
+
+// Names the contract refuses for any kernel object: empty, longer than 200 bytes, or holding '/'
+// or NUL.
+inline std::vector<std::string> refused_kernel_names()
+{
+    return { std::string(), std::string(201, 'a'), std::string("a/b"), std::string("a\0b", 3) };
+}
+
+// The longest name the contract allows.
+inline std::string longest_kernel_name(char letter) { return std::string(200, letter); }
 
 }

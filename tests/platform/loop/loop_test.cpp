@@ -136,6 +136,39 @@ TEST(Loop, QuitEndsRun)
     quitter.join();
 }
 
+TEST(Loop, RunForEndsWhenNothingIsLeftWhenTimeIsUpOrOnQuit)
+{
+    ManualClock clock;
+    Loop loop(clock);
+    int calls = 0;
+    loop.post([&] { loop.post([&] { ++calls; }); });
+    EXPECT_EQ(loop.run_for(10'000), Loop::RunEnd::nothing_left);
+    EXPECT_EQ(calls, 1) << "a call posted by a call is still something to do";
+    EXPECT_EQ(clock.now_ms(), 0);
+
+    TimerCore timer(loop);
+    timer.set_interval_ms(100);
+    timer.set_enabled(true);
+    timer.on_tick = [&] {
+        if (clock.now_ms() >= 300)
+            timer.set_enabled(false);
+    };
+    loop.post([&] { clock.advance(300); });
+    EXPECT_EQ(loop.run_for(10'000), Loop::RunEnd::nothing_left) << "the timer disarmed itself at 300 ms";
+
+    timer.set_enabled(true);
+    timer.on_tick = nullptr;
+    loop.post([&] { clock.advance(1000); });
+    EXPECT_EQ(loop.run_for(500), Loop::RunEnd::time_up) << "an armed timer keeps the run going until its time";
+
+    SocketPair pair;
+    timer.set_enabled(false);
+    int watch = loop.watch_fd(pair.ends[0], 0, [](unsigned) {});
+    loop.post([&] { loop.quit(); });
+    EXPECT_EQ(loop.run_for(10'000), Loop::RunEnd::quit) << "a watched descriptor is something that may still happen";
+    loop.unwatch_fd(watch);
+}
+
 TEST(Loop, QuitInsideNestedRunEndsTheOuterRunToo)
 {
     ManualClock clock;

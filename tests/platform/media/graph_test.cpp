@@ -85,6 +85,17 @@ protected:
         graph = com::make<FilterGraph>();
     }
 
+    // A branch of the graph: a source of 16-bit mono PCM connected straight to `input`, the pin
+    // of `renderer`.
+    ComPtr<SampleSource> add_branch(IBaseFilter* renderer, IPin* input)
+    {
+        auto source = make_filter<SampleSource>(pcm_media_type(1, 8000, 16));
+        graph->AddFilter(source.get(), u"Source");
+        graph->AddFilter(renderer, u"Renderer");
+        EXPECT_EQ(graph->ConnectDirect(source->pin(), input, nullptr), S_OK);
+        return source;
+    }
+
     ComPtr<FilterGraph> graph;
 };
 
@@ -248,4 +259,50 @@ TEST_F(GraphTest, TheSourceSeeksAndARendererStoppedEarlyLeavesNoFile)
     second->Stop();
     EXPECT_FALSE(std::filesystem::exists(folder / "cut.wav"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST_F(GraphTest, CompletionWaitsForTheLastOfTwoRenderers)
+{
+    auto first_sink = make_filter<SampleSink>();
+    auto second_sink = make_filter<SampleSink>();
+    auto first = add_branch(first_sink.get(), first_sink->pin());
+    auto second = add_branch(second_sink.get(), second_sink->pin());
+    ASSERT_EQ(graph->Run(), S_OK);
+
+    long code = -1;
+    EXPECT_EQ(graph->WaitForCompletion(0, &code), E_ABORT);
+    EXPECT_EQ(first->end(), S_OK);
+    EXPECT_EQ(graph->WaitForCompletion(0, &code), E_ABORT) << "one of two renderers is still running";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(second->end(), S_OK);
+    EXPECT_EQ(graph->WaitForCompletion(0, &code), S_OK);
+    EXPECT_EQ(code, EC_COMPLETE);
+    graph->Stop();
+}
+
+TEST_F(GraphTest, AnErrorAbortEndsTheWaitAndNoLaterCompletionHidesIt)
+{
+    tuvi::test::TempFolder folder;
+    auto sink = make_filter<SampleSink>();
+    auto renderer = make_filter<WavRenderer>();
+    auto healthy = add_branch(sink.get(), sink->pin());
+    auto writing = add_branch(renderer.get(), renderer->GetPin(0));
+    renderer->SetFileName((folder / "no such folder" / "out.wav").string(), nullptr);
+
+    EXPECT_TRUE(FAILED(graph->Run()));
+    long code = -1;
+    EXPECT_EQ(graph->WaitForCompletion(0, &code), S_OK);
+    EXPECT_EQ(code, EC_ERRORABORT);
+    ASSERT_TRUE(renderer->failure().has_value());
+    EXPECT_NE(renderer->failure()->find("no such folder"), std::string::npos) << *renderer->failure();
+
+    renderer->SetFileName((folder / "out.wav").string(), nullptr);
+    ASSERT_EQ(graph->Run(), S_OK);
+    EXPECT_EQ(graph->WaitForCompletion(0, &code), E_ABORT) << "a new run starts without the old event";
+    sink->NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
+    EXPECT_EQ(healthy->end(), S_OK);
+    EXPECT_EQ(writing->end(), S_OK);
+    EXPECT_EQ(graph->WaitForCompletion(0, &code), S_OK);
+    EXPECT_EQ(code, EC_ERRORABORT) << "both renderers completed after the abort";
+    graph->Stop();
 }

@@ -230,52 +230,45 @@ TEST_F(RegistryTest, AFileThatCannotBeCreatedIsAnErrorNamingIt)
     EXPECT_THAT(error, HasSubstr("registry " + file.string() + ": cannot create the folder"));
 }
 
-TEST_F(RegistryTest, AFileThatIsNotADatabaseIsAnErrorNamingIt)
-{
-    auto file = m_folder / "garbage.db";
-    std::ofstream(file) << std::string(4096, 'x');
-    std::string error = error_of([&] { Registry registry(file); });
-    EXPECT_THAT(error, HasSubstr("registry " + file.string() + ": cannot open: "));
-    EXPECT_THAT(error, HasSubstr("not a database"));
-}
-
-TEST_F(RegistryTest, AFolderInPlaceOfTheFileIsAnError)
-{
-    std::filesystem::create_directories(m_file);
-    EXPECT_THAT(error_of([&] { Registry registry(m_file); }), HasSubstr("registry " + m_file.string() + ": cannot open"));
-}
-
-TEST_F(RegistryTest, ADamagedOrForeignFileIsNamedWithTheWayToRecover)
+TEST_F(RegistryTest, AnythingButARegistryAtItsPathIsAnErrorNamingIt)
 {
     std::filesystem::create_directories(m_file.parent_path());
-    // Each setup leaves something at the registry's path that is no registry.
-    const std::function<void()> setups[] = {
-        [&] { std::ofstream(m_file, std::ios::binary) << std::string(4096, '\x5A'); },
-        [&] {
-            std::ofstream(m_file, std::ios::binary) << "SQLite format 3" << '\0' << std::string(4080, '\xFF');
-        },
-        [&] {
-            sqlite3* database = nullptr;
-            sqlite3_open(m_file.c_str(), &database);
-            sqlite3_exec(database, "CREATE TABLE songs (title TEXT)", nullptr, nullptr, nullptr);
-            sqlite3_close(database);
-        },
-        [&] {
-            sqlite3* database = nullptr;
-            sqlite3_open(m_file.c_str(), &database);
-            sqlite3_exec(database, "CREATE TABLE keys (title TEXT)", nullptr, nullptr, nullptr);
-            sqlite3_close(database);
-        },
+    auto database_with = [&](const char* statement) {
+        sqlite3* database = nullptr;
+        sqlite3_open(m_file.c_str(), &database);
+        sqlite3_exec(database, statement, nullptr, nullptr, nullptr);
+        sqlite3_close(database);
     };
-    for (const auto& setup : setups) {
-        std::filesystem::remove(m_file);
-        setup();
+    struct Case {
+        const char* what;
+        std::function<void()> setup;
+        const char* reason; // besides "cannot open"
+        bool recoverable;   // the message says how to move the file away
+    };
+    const Case cases[] = {
+        { "garbage bytes", [&] { std::ofstream(m_file, std::ios::binary) << std::string(4096, '\x5A'); },
+            "not a database", true },
+        { "a damaged database header",
+            [&] { std::ofstream(m_file, std::ios::binary) << "SQLite format 3" << '\0' << std::string(4080, '\xFF'); },
+            "", true },
+        { "another program's database", [&] { database_with("CREATE TABLE songs (title TEXT)"); }, "", true },
+        { "a table of our name but not our columns", [&] { database_with("CREATE TABLE keys (title TEXT)"); }, "",
+            true },
+        { "a folder", [&] { std::filesystem::create_directories(m_file); }, "", false },
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(m_file);
+        c.setup();
         std::string error = error_of([&] { Registry registry(m_file); });
-        EXPECT_THAT(error, HasSubstr("registry " + m_file.string() + ": cannot open: "));
-        EXPECT_THAT(error, HasSubstr("move it away (mv " + m_file.string() + " " + m_file.string() + ".broken)"));
-        EXPECT_THAT(error, HasSubstr("register the controls again (tuvi register LIB...)"));
+        EXPECT_THAT(error, HasSubstr("registry " + m_file.string() + ": cannot open: ")) << c.what;
+        EXPECT_THAT(error, HasSubstr(c.reason)) << c.what;
+        if (c.recoverable) {
+            EXPECT_THAT(error, HasSubstr("move it away (mv " + m_file.string() + " " + m_file.string() + ".broken)"))
+                << c.what;
+            EXPECT_THAT(error, HasSubstr("register the controls again (tuvi register LIB...)")) << c.what;
+        }
     }
-    std::filesystem::remove(m_file);
+    std::filesystem::remove_all(m_file);
     Registry(m_file).create_key(Hive::current_user, "Software").set_dword("v", 1);
 }
 

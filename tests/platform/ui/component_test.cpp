@@ -86,9 +86,14 @@ TEST(Component, NameTakenByAnotherComponentOfTheSameOwnerIsRefused)
 
     EXPECT_THROW(other.set_name("IMAGE1"), tuvi::base::Error);
     EXPECT_EQ(other.name(), "Image2");
-    EXPECT_NO_THROW(other.set_name("Image2")); // its own name again
-    EXPECT_NO_THROW(other.set_name(""));
+    other.set_name("Image2"); // its own name again
+    EXPECT_EQ(other.name(), "Image2");
+    other.set_name("");
+    EXPECT_EQ(other.name(), "");
+    EXPECT_EQ(owner.find_component("Image2"), nullptr);
 
     Component elsewhere;
-    EXPECT_NO_THROW(create<Probe>(elsewhere, log, "Image1"));
+    auto& same_name = create<Probe>(elsewhere, log, "Image1");
+    EXPECT_EQ(same_name.name(), "Image1");
+    EXPECT_EQ(elsewhere.find_component("Image1"), &same_name);
 }

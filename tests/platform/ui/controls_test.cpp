@@ -86,7 +86,11 @@ TEST(Button, ClickSetsTheModalResultOfItsForm)
 
     Button loose;
     loose.set_modal_result(mrOk);
-    EXPECT_NO_THROW(loose.click());
+    int clicks = 0;
+    loose.on_click = [&] { ++clicks; };
+    loose.click();
+    EXPECT_EQ(clicks, 1) << "a button on no form still runs its handler";
+    EXPECT_EQ(loose.modal_result(), mrOk);
 }
 
 TEST(MouseRegion, ShowsTheHandCursorAndNothingElse)

@@ -45,9 +45,7 @@ TEST_F(RatewriterTest, SetsTheRateKeepingTheBaseAndShowsTheWords)
     EXPECT_EQ(shown.out, expected.str());
 
     held->set_tenths(10);
-    write_word(std::span<std::uint8_t, k_rate_block_size>(
-                   tuvi::kernel::NamedMapping::open_existing(RateBlock::name())->data(), k_rate_block_size),
-        k_rate_word, static_cast<std::int16_t>(before[k_base_word] - 2));
+    held->set_word(k_rate_word, static_cast<std::int16_t>(before[k_base_word] - 2));
     EXPECT_EQ(ratewriter({ "--show" }).out.rfind("rate none (w5 - w2 is -2;", 0), 0u);
 }
 

@@ -5,6 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
 using tuvi::test::file_text;
 using tuvi::test::run_program;
 using tuvi::test::TempFolder;
@@ -84,4 +95,52 @@ TEST_F(VelotuneGraphTest, RefusesWhatTheGraphCannotPlay)
         EXPECT_FALSE(std::filesystem::exists(folder / "out.wav"));
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2) << "nothing left behind";
+}
+
+// The graph's output goes where velotune's direct mode puts its own: a kill leaves no stray file,
+// and the file being written has no name until it is whole.
+TEST_F(VelotuneGraphTest, AKillMidWriteLeavesTheOldFileAndNothingElse)
+{
+    tuvi::test::RegisteredVelotune registered(VELOTUNE_LIBRARY);
+    write_tone("in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050 * 300);
+    tuvi::test::TempFolder out_folder;
+    const std::string out = (out_folder / "out.wav").string();
+    std::ofstream(out) << "old";
+    ASSERT_EQ(chmod(out.c_str(), 0600), 0);
+
+    std::string program = VELOTUNE_PROGRAM;
+    std::vector<std::string> arguments { program, "--rate", "1.5", "--graph", path("in.wav"), out };
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+
+    // Writing has begun once the process holds a file of the output's folder open; it has no name.
+    const std::string folder_prefix = out_folder.path().string() + "/";
+    bool writing = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!writing && std::chrono::steady_clock::now() < deadline) {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored)) {
+            std::string target = std::filesystem::read_symlink(entry.path(), ignored).string();
+            writing = writing || target.rfind(folder_prefix, 0) == 0;
+        }
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(writing) << "velotune never opened its output";
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    EXPECT_TRUE(WIFSIGNALED(status)) << "it was still writing when killed";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out_folder.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string> { "out.wav" });
+    EXPECT_EQ(file_text(out), "old");
+    struct stat mode {};
+    ASSERT_EQ(stat(out.c_str(), &mode), 0);
+    EXPECT_EQ(mode.st_mode & 07777, 0600u);
 }

@@ -1,3 +1,4 @@
+#include "speedfilter/similarity_stretch.h"
 #include "speedfilter/time_scale_state.h"
 #include "tests/tools/velotune/velotune_process.h"
 #include "tools/velotune/stretch_file.h"
@@ -16,16 +17,18 @@ namespace fs = std::filesystem;
 using namespace tuvi::test;
 using testing::HasSubstr;
 using tuvi::timescale::StretchResult;
+using tuvi::timescale::SimilarityStretch;
 using tuvi::timescale::TimeScaleState;
+using tuvi::velotune::Quality;
 
 namespace {
 
-// What the speed filter's routine gives for the bytes fed in buffers of buffer_frames, all of it.
-std::vector<std::uint8_t> stretched(const std::vector<std::uint8_t>& data, int channels, int bits, double rate,
-    std::size_t buffer_frames)
+// What a routine gives for the bytes fed in buffers of buffer_frames, all of it.
+template <typename Routine>
+std::vector<std::uint8_t> stretched_by(Routine& state, const std::vector<std::uint8_t>& data, int channels, int bits,
+    double rate, std::size_t buffer_frames)
 {
     const std::size_t frame_bytes = static_cast<std::size_t>(channels * bits / 8);
-    TimeScaleState state;
     state.SetRate(rate);
     std::vector<std::uint8_t> result;
     std::vector<std::uint8_t> output(state.output_frames_needed(buffer_frames) * frame_bytes);
@@ -41,6 +44,19 @@ std::vector<std::uint8_t> stretched(const std::vector<std::uint8_t>& data, int c
     return result;
 }
 
+// What the speed filter's routine, or the higher-quality one, gives for the file's bytes.
+std::vector<std::uint8_t> stretched(const std::vector<std::uint8_t>& data, int channels, int bits, double rate,
+    std::size_t buffer_frames, int sample_rate, Quality quality)
+{
+    if (quality == Quality::high) {
+        SimilarityStretch routine;
+        routine.set_sample_rate(sample_rate);
+        return stretched_by(routine, data, channels, bits, rate, buffer_frames);
+    }
+    TimeScaleState routine;
+    return stretched_by(routine, data, channels, bits, rate, buffer_frames);
+}
+
 int bits_of(int format)
 {
     const int coding = format & SF_FORMAT_SUBMASK;
@@ -50,11 +66,12 @@ int bits_of(int format)
 // The output is the routine's, byte for byte, until the carried tail begins, and as long as the
 // input divided by the rate.
 void expect_whole_stretch(const Sound& in, const Sound& out, double rate, std::size_t buffer_frames,
-    const std::string& name)
+    const std::string& name, Quality quality = Quality::standard)
 {
     const int bits = bits_of(in.format);
     EXPECT_EQ(out.frames, std::llround(static_cast<double>(in.frames) / rate)) << name;
-    const std::vector<std::uint8_t> routine = stretched(filter_bytes(in, bits), in.channels, bits, rate, buffer_frames);
+    const std::vector<std::uint8_t> routine
+        = stretched(filter_bytes(in, bits), in.channels, bits, rate, buffer_frames, in.sample_rate, quality);
     const std::vector<std::uint8_t> written = filter_bytes(out, bits);
     const std::size_t common = std::min(routine.size(), written.size());
     if (in.frames >= 10 * 2000) { // not all tail
@@ -98,6 +115,8 @@ TEST(Velotune, RefusesWhatItCannotDoWithOneMessageAndNoOutput)
         { "three channels", "tone3", "--rate 1.5 IN OUT", "'IN' has 3 channels" },
         { "no such folder", "tone", "--rate 1.5 IN NOWHERE", "cannot write next to 'NOWHERE': No such file" },
         { "a folder to write", "tone", "--rate 1.5 IN FOLDER", "cannot write 'FOLDER': it is a folder" },
+        { "unknown quality", "tone", "--rate 1.5 --quality=best IN OUT", "--quality must be standard or high, not 'best'" },
+        { "quality through a graph", "tone", "--rate 1.5 --graph --quality=high IN OUT", "leave out --quality=high" },
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -164,6 +183,8 @@ TEST(Velotune, StretchesTheWholeFileAsTheFilterWouldPlayIt)
         const char* rate;
         std::vector<std::string> buffer_option;
         std::size_t buffer_frames;
+        Quality quality { Quality::standard };
+        int sample_rate { 44100 };
     };
     const Case cases[] = {
         { k_wav16, 2, 44100, "1.5", {}, 4410 }, // a tenth of a second by default
@@ -173,11 +194,16 @@ TEST(Velotune, StretchesTheWholeFileAsTheFilterWouldPlayIt)
         { k_wav8, 2, 44100, "0.5", {}, 4410 },
         { k_wav16, 1, 1500, "8", {}, 4410 }, // shorter than a segment: all of it is tail
         { k_wav16, 1, 2000, "8", {}, 4410 }, // the routine runs ahead of the length
+        { k_wav16, 2, 8 * 44100, "1.5", {}, 4410, Quality::high }, // more than one block of the file
+        { k_wav8, 1, 22050, "0.8", { "-b", "333" }, 333, Quality::high, 22050 },
+        { k_wav16, 1, 1500, "2", {}, 4410, Quality::high }, // all of it is tail
     };
     for (const auto& c : cases) {
         TempDir dir;
-        write_tone(dir / "in.wav", c.format, c.channels, c.frames);
+        write_tone(dir / "in.wav", c.format, c.channels, c.frames, c.sample_rate);
         std::vector<std::string> arguments { std::string("--rate=") + c.rate };
+        if (c.quality == Quality::high)
+            arguments.push_back("--quality=high");
         arguments.insert(arguments.end(), c.buffer_option.begin(), c.buffer_option.end());
         arguments.push_back((dir / "in.wav").string());
         arguments.push_back((dir / "out.wav").string());
@@ -188,7 +214,7 @@ TEST(Velotune, StretchesTheWholeFileAsTheFilterWouldPlayIt)
         const Sound in = read_sound(dir / "in.wav");
         const Sound out = read_sound(dir / "out.wav");
         EXPECT_EQ(out.format, in.format);
-        expect_whole_stretch(in, out, std::atof(c.rate), c.buffer_frames, std::string("rate ") + c.rate);
+        expect_whole_stretch(in, out, std::atof(c.rate), c.buffer_frames, std::string("rate ") + c.rate, c.quality);
     }
 }
 
@@ -229,8 +255,8 @@ TEST(Velotune, ExplainsItself)
 {
     const Outcome help = run_velotune({ "--help" });
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: velotune -r R [-b N] [--graph] IN OUT\n", 0), 0u);
-    for (const char* part : { "--rate R", "--buffer-frames N", "--version", "'-'", "extension", "--graph" })
+    EXPECT_EQ(help.out.rfind("usage: velotune -r R [-b N] [--quality=Q | --graph] IN OUT\n", 0), 0u);
+    for (const char* part : { "--rate R", "--buffer-frames N", "--quality Q", "--version", "'-'", "extension", "--graph" })
         EXPECT_THAT(help.out, HasSubstr(part));
     EXPECT_EQ(help.err, "");
 

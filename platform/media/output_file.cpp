@@ -1,7 +1,6 @@
-#include "tools/velotune/output_file.h"
+#include "platform/media/output_file.h"
 
 #include "platform/base/error.h"
-#include "tools/velotune/sound_reader.h"
 
 #include <array>
 #include <cerrno>
@@ -15,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tuvi::velotune {
+namespace tuvi::media {
 
 namespace {
 
@@ -148,7 +147,7 @@ void OutputFile::open_stream()
     std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/velotune-XXXXXX";
     m_fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (m_fd < 0)
-        throw base::Error("cannot make a temporary file for " + file_name_for_message(m_path, true) + " in "
+        throw base::Error("cannot make a temporary file for " + name_for_message(m_path) + " in "
                           + pattern + ": " + std::strerror(errno));
     // Unnamed at once: nothing is left behind, whatever ends the process.
     unlink(pattern.c_str());
@@ -205,9 +204,14 @@ void OutputFile::copy_to_stream()
     }
 }
 
+std::string OutputFile::name_for_message(const std::string& path)
+{
+    return path == "-" ? "standard output" : "'" + path + "'";
+}
+
 void OutputFile::fail(const std::string& what) const
 {
-    throw base::Error(what + " " + file_name_for_message(m_path, true) + ": " + std::strerror(errno));
+    throw base::Error(what + " " + name_for_message(m_path) + ": " + std::strerror(errno));
 }
 
 }

@@ -1,21 +1,22 @@
 #pragma once
 
-// Where velotune's result goes, so that a failure or a kill never leaves a half-written or stray
-// file behind:
+// Where a program's written sound goes (velotune's direct mode, the graph's WAV renderer), so
+// that a failure or a kill never leaves a half-written or stray file behind, nor replaces what is
+// not a regular file:
 // - a new path or an existing regular file is written as an unnamed file in the same folder
 //   (O_TMPFILE), which commit() names and moves over the path in one step; the file keeps the
 //   permissions (and, for root, the owner) of the file it replaces. Where the file system has no
 //   unnamed files, a named "OUT.velotune-PID" takes its place and is removed on SIGINT, SIGTERM
-//   and SIGHUP;
+//   and SIGHUP (kill -9 can leave that one, on such file systems only);
 // - standard output ("-") and an existing path that is not a regular file (/dev/null, a pipe, a
 //   terminal) are written in place: the result gathers in an unnamed temporary file (libsndfile
 //   needs to seek to finish a header) and commit() copies it there;
 // - a folder is refused.
-// Used by stretch_file on velotune's only thread; failures throw tuvi::base::Error naming the file.
+// One thread at a time; failures throw tuvi::base::Error naming the file.
 
 #include <string>
 
-namespace tuvi::velotune {
+namespace tuvi::media {
 
 class OutputFile {
 public:
@@ -31,6 +32,8 @@ public:
     void commit();
 
     const std::string& path() const { return m_path; }
+    // How messages name an output path: quoted, or "standard output" for "-".
+    static std::string name_for_message(const std::string& path);
 
 private:
     void open_replacement();

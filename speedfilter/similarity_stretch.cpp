@@ -1,0 +1,445 @@
+#include "speedfilter/similarity_stretch.h"
+
+#include "speedfilter/widest_vectors.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace tuvi::timescale {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little);
+
+// The hop and the overlap in seconds: segments of 23 ms that overlap by half. Longer segments with
+// shorter cross-fades came out farther from faster speech in bench/stretch-quality.
+constexpr double k_hop_seconds = 0.0116;
+constexpr double k_overlap_seconds = 0.0116;
+// Hops and overlaps are whole multiples of this, so that the coarse search's sums and the
+// eight-wide sums divide them evenly at the common sample rates; and never shorter.
+constexpr std::size_t k_grain = 32;
+// The search reaches this far to either side, in seconds: a voice period down to 100 Hz.
+constexpr double k_search_seconds = 0.01;
+// The coarse search compares sums of frames, as many as make a rate of about 5.5 kHz (four at
+// 22,050 Hz, eight at 44,100 Hz): enough for the voice's fundamental and first formants.
+constexpr double k_coarse_rate = 5512.5;
+// The fine search looks this many frames past the coarse offset to either side, beyond the frames
+// summed.
+constexpr std::size_t k_fine_margin = 1;
+// Taps of the interpolator that reads a segment at a fraction of a frame: offsets -7 to 8.
+constexpr int k_taps = 16;
+constexpr int k_taps_before = 7;
+// A join whose overlap has a block with this many times the energy of the block before it holds an
+// onset (a click, a plosive); blocks are an eighth of an overlap (1.5 ms).
+constexpr double k_rise_ratio = 10.0;
+constexpr std::size_t k_rise_blocks = 8;
+// Blocks quieter than this level per frame (in 16-bit units, about -54 dB) hold no onset.
+constexpr double k_rise_floor = 64.0;
+// An 8-bit sample is its distance from silence, scaled to the 16-bit range.
+constexpr float k_eight_bit_scale = 256.0f;
+constexpr int k_eight_bit_silence = 128;
+
+// The sum of a[i] x b[i], in eight running sums added in a fixed order,
+// so that the compiler can keep them in one vector and the result is the same whatever the data's
+// place in memory.
+TUVI_WIDEST_VECTORS float dot(const float* __restrict a, const float* __restrict b, std::size_t n)
+{
+    float sums[8] = {};
+    for (std::size_t i = 0; i + 8 <= n; i += 8)
+        for (std::size_t k = 0; k < 8; ++k)
+            sums[k] += a[i + k] * b[i + k];
+    for (std::size_t i = n / 8 * 8; i < n; ++i)
+        sums[i % 8] += a[i] * b[i];
+    return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
+}
+
+// shaped[i] = window[i] x the sum over t of taps[t] x input[i + t]: a segment read between frames
+// and shaped. Each value's taps are added in the same order whatever the vector width.
+TUVI_WIDEST_VECTORS void interpolate(const float* __restrict input, const float* __restrict taps,
+                                     const float* __restrict window, float* __restrict shaped, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        float sum = 0.0f;
+        for (int t = 0; t < k_taps; ++t)
+            sum += taps[t] * input[i + static_cast<std::size_t>(t)];
+        shaped[i] = sum * window[i];
+    }
+}
+
+// Sums of `width` consecutive values, `count` of them.
+void decimate(const float* values, std::size_t width, std::size_t count, std::vector<float>& sums)
+{
+    sums.resize(count);
+    for (std::size_t i = 0; i < count; ++i, values += width) {
+        float sum = 0.0f;
+        for (std::size_t k = 0; k < width; ++k)
+            sum += values[k];
+        sums[i] = sum;
+    }
+}
+
+// The interpolator's taps for reading at `fraction` (0 to 1) past a frame: a sinc under a Blackman
+// window of the taps' width, scaled to a gain of exactly 1 at 0 Hz. At fraction 0 it is one tap.
+std::array<float, k_taps> interpolator(double fraction)
+{
+    std::array<double, k_taps> taps {};
+    double total = 0.0;
+    const double half_width = k_taps / 2;
+    for (int t = 0; t < k_taps; ++t) {
+        const double u = static_cast<double>(t - k_taps_before) - fraction;
+        const double sinc = u == 0.0 ? 1.0 : std::sin(std::numbers::pi * u) / (std::numbers::pi * u);
+        const double angle = std::numbers::pi * u / half_width;
+        const double window = 0.42 + 0.5 * std::cos(angle) + 0.08 * std::cos(2.0 * angle);
+        taps[t] = sinc * window;
+        total += taps[t];
+    }
+    std::array<float, k_taps> scaled {};
+    for (int t = 0; t < k_taps; ++t)
+        scaled[t] = static_cast<float>(taps[t] / total);
+    return scaled;
+}
+
+// Makes `buffer` hold at least `size` values, doubling it as it grows so that a stream of buffers
+// seldom moves it.
+template <typename Value>
+void grow(std::vector<Value>& buffer, std::size_t size)
+{
+    if (buffer.size() < size)
+        buffer.resize(std::max(size, 2 * buffer.size()));
+}
+
+// Whole grains of frames lasting about `seconds` at the sample rate, at least one.
+std::size_t grains_for(int sample_rate, double seconds)
+{
+    const double frames = std::max(sample_rate, 1) * seconds;
+    const auto grains = static_cast<std::size_t>(std::lround(frames / k_grain));
+    return std::max<std::size_t>(grains, 1) * k_grain;
+}
+
+// The shape of a segment: a rise over the overlap, flat, and a fall over the overlap. Rise and fall
+// are squared sines that add up to exactly 1 where two segments overlap, keeping the level.
+std::vector<float> segment_window(std::size_t overlap, std::size_t segment)
+{
+    std::vector<float> values(segment, 1.0f);
+    for (std::size_t i = 0; i < overlap; ++i) {
+        const double rise = std::sin(std::numbers::pi * (static_cast<double>(i) + 0.5) / (2.0 * static_cast<double>(overlap)));
+        values[i] = static_cast<float>(rise * rise);
+        values[segment - 1 - i] = values[i];
+    }
+    return values;
+}
+
+// A four-term Blackman-Harris window over the template, centred on its samples: the join weighs
+// the middle of the overlap most, where both segments sound, and its spectrum falls so steeply that
+// the ends of the compared stretch do not pull the best offset of a steady tone (down to 220 Hz at
+// 22,050 Hz) away from its true place by more than a thousandth of a frame.
+std::vector<float> template_taper(std::size_t n)
+{
+    std::vector<float> values(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = 2.0 * std::numbers::pi * (static_cast<double>(i) + 0.5) / static_cast<double>(n);
+        values[i] = static_cast<float>(0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x));
+    }
+    return values;
+}
+
+}
+
+SimilarityGeometry::SimilarityGeometry(int sample_rate)
+    : hop(grains_for(sample_rate, k_hop_seconds))
+    , overlap(std::min(grains_for(sample_rate, k_overlap_seconds), hop))
+    , segment(hop + overlap)
+    , decimation(std::max<std::size_t>(static_cast<std::size_t>(std::lround(sample_rate / k_coarse_rate)), 1))
+    , search(std::max<std::size_t>(static_cast<std::size_t>(std::lround(sample_rate * k_search_seconds / static_cast<double>(decimation))), 1) * decimation)
+    , lookahead(search + segment + k_taps + 4)
+    , window(segment_window(overlap, segment))
+    , taper(template_taper(overlap))
+{
+}
+
+bool SimilarityStretch::SetRate(double rate)
+{
+    const bool accepted = rate >= k_min_rate && rate <= k_max_rate;
+    m_rate = accepted ? rate : 1.0;
+    return accepted;
+}
+
+void SimilarityStretch::set_sample_rate(int sample_rate)
+{
+    if (sample_rate == m_sample_rate)
+        return;
+    m_sample_rate = sample_rate;
+    m_geometry = SimilarityGeometry(sample_rate);
+    m_channels = 0;
+}
+
+bool SimilarityStretch::stretches(int channels, int bits_per_sample) const
+{
+    return m_rate != 1.0 && (bits_per_sample == 8 || bits_per_sample == 16)
+        && (channels == 1 || channels == 2);
+}
+
+std::size_t SimilarityStretch::output_frames_needed(std::size_t input_frames) const
+{
+    // Each segment finishes a hop and asks for at least half a hop of new input, since the rate is
+    // never below 0.5; a call may finish two more than its input pays for.
+    return held_length() + 2 * input_frames + 2 * m_geometry.hop;
+}
+
+void SimilarityStretch::start_stream(int channels, int bytes_per_sample)
+{
+    m_channels = channels;
+    m_bytes_per_sample = bytes_per_sample;
+    const std::size_t margin = m_geometry.search + m_geometry.hop + k_taps;
+    m_input_frames = margin;
+    for (int c = 0; c < 2; ++c) {
+        m_input[c].assign(c < channels ? margin : 0, 0.0f);
+        m_pending[c].assign(c < channels ? m_geometry.overlap : 0, 0.0f);
+        m_finished[c].assign(c < channels ? m_geometry.hop : 0, 0.0f);
+    }
+    m_mix.assign(channels == 2 ? margin : 0, 0.0f);
+    m_input_start = 0;
+    m_nominal = static_cast<double>(margin);
+    m_previous = -1.0;
+    m_held_from = 0;
+    m_held_to = 0;
+}
+
+Stretch SimilarityStretch::StretchSamples(int channels, int bits_per_sample,
+                                          std::span<const std::uint8_t> input,
+                                          std::span<std::uint8_t> output)
+{
+    if (!stretches(channels, bits_per_sample))
+        return {};
+    if (channels != m_channels || bits_per_sample / 8 != m_bytes_per_sample)
+        start_stream(channels, bits_per_sample / 8);
+    append_input(input, input.size() / frame_bytes());
+
+    const auto input_end = m_input_start + static_cast<std::int64_t>(m_input_frames);
+    while (static_cast<std::int64_t>(std::floor(m_nominal)) + static_cast<std::int64_t>(m_geometry.lookahead) <= input_end)
+        place_segment();
+    drop_consumed_input();
+
+    const std::size_t delivered = std::min(m_held_to - m_held_from, output.size() / frame_bytes() * frame_bytes());
+    if (delivered > 0)
+        std::memmove(output.data(), m_held.data() + m_held_from, delivered);
+    m_held_from += delivered;
+    if (m_held_from == m_held_to)
+        m_held_from = m_held_to = 0;
+    return { StretchResult::Stretched, delivered };
+}
+
+void SimilarityStretch::append_input(std::span<const std::uint8_t> input, std::size_t frames)
+{
+    const std::size_t old_size = m_input_frames;
+    m_input_frames += frames;
+    for (int c = 0; c < m_channels; ++c)
+        grow(m_input[c], m_input_frames);
+    const auto channels = static_cast<std::size_t>(m_channels);
+    const std::uint8_t* bytes = input.data();
+    for (std::size_t c = 0; c < channels; ++c) {
+        float* samples = m_input[c].data() + old_size;
+        if (m_bytes_per_sample == 2) {
+            for (std::size_t j = 0; j < frames; ++j) {
+                std::int16_t sample = 0;
+                std::memcpy(&sample, bytes + 2 * (j * channels + c), sizeof(sample));
+                samples[j] = sample;
+            }
+        } else {
+            for (std::size_t j = 0; j < frames; ++j)
+                samples[j] = static_cast<float>(bytes[j * channels + c] - k_eight_bit_silence) * k_eight_bit_scale;
+        }
+    }
+    if (m_channels == 2) {
+        grow(m_mix, m_input_frames);
+        for (std::size_t j = old_size; j < old_size + frames; ++j)
+            m_mix[j] = m_input[0][j] + m_input[1][j];
+    }
+}
+
+const std::vector<float>& SimilarityStretch::mix() const { return m_channels == 2 ? m_mix : m_input[0]; }
+
+void SimilarityStretch::place_segment()
+{
+    const SimilarityGeometry& g = m_geometry;
+    const double position = m_previous < 0.0 ? m_nominal : chosen_position(m_previous + static_cast<double>(g.hop));
+    const auto start = static_cast<std::int64_t>(std::floor(position));
+    const std::array<float, k_taps> taps = interpolator(position - static_cast<double>(start));
+
+    m_scratch.resize(g.segment);
+    for (int c = 0; c < m_channels; ++c) {
+        interpolate(m_input[c].data() + at(start - k_taps_before), taps.data(), g.window.data(), m_scratch.data(), g.segment);
+        float* pending = m_pending[c].data();
+        float* finished = m_finished[c].data();
+        for (std::size_t i = 0; i < g.overlap; ++i)
+            finished[i] = pending[i] + m_scratch[i];
+        std::copy(m_scratch.begin() + static_cast<std::ptrdiff_t>(g.overlap), m_scratch.begin() + static_cast<std::ptrdiff_t>(g.hop), finished + g.overlap);
+        std::copy(m_scratch.begin() + static_cast<std::ptrdiff_t>(g.hop), m_scratch.end(), pending);
+    }
+    hold_finished_hop();
+    m_previous = position;
+    m_nominal += m_rate * static_cast<double>(g.hop);
+}
+
+double SimilarityStretch::chosen_position(double continuation) const
+{
+    const SimilarityGeometry& g = m_geometry;
+    const auto nominal = static_cast<std::int64_t>(std::floor(m_nominal));
+    const auto search = static_cast<std::int64_t>(g.search);
+    const auto template_start = static_cast<std::int64_t>(std::floor(continuation));
+    const double fraction = continuation - static_cast<double>(template_start);
+
+    std::int64_t low = nominal - search;
+    std::int64_t high = nominal + search;
+    // Input at the continuation and after it plays in the next segment's overlap; slower than 1,
+    // the input from `low` on may play twice. An onset there must come out once, so the segment
+    // continues the last one exactly, as far as the rate lets the position drift.
+    std::int64_t onset_from = template_start;
+    if (m_rate >= 1.0) {
+        // Going forward, input behind the continuation would be heard twice.
+        low = std::max(low, template_start);
+        high = std::max(high, low);
+    } else {
+        // Going slower, input ahead of the continuation would be skipped.
+        high = std::min(high, template_start);
+        low = std::min(low, high);
+        onset_from = low;
+    }
+    const double drift = continuation - m_nominal;
+    if (drift <= static_cast<double>(g.search) && -drift <= static_cast<double>(g.segment)
+        && rises_suddenly(onset_from, template_start + static_cast<std::int64_t>(g.overlap)))
+        return continuation;
+    return best_offset(low, high, template_start) + fraction;
+}
+
+double SimilarityStretch::best_offset(std::int64_t low, std::int64_t high, std::int64_t template_start) const
+{
+    const SimilarityGeometry& g = m_geometry;
+    const float* signal = mix().data();
+    const std::size_t length = g.overlap;
+    const std::size_t coarse = g.decimation;
+    const std::size_t coarse_length = length / coarse;
+
+    m_template.resize(length);
+    const float* original = signal + at(template_start);
+    for (std::size_t i = 0; i < length; ++i)
+        m_template[i] = original[i] * g.taper[i];
+
+    // Coarse: every fourth offset, on sums of four frames, scored by correlation over the
+    // candidate's strength.
+    const std::size_t offsets = static_cast<std::size_t>(high - low) / coarse + 1;
+    decimate(m_template.data(), coarse, coarse_length, m_coarse_template);
+    decimate(signal + at(low), coarse, offsets + coarse_length, m_coarse_signal);
+    double strength = 0.0;
+    for (std::size_t i = 0; i < coarse_length; ++i)
+        strength += static_cast<double>(m_coarse_signal[i]) * m_coarse_signal[i];
+    const double quiet = static_cast<double>(coarse_length);
+    std::size_t best_coarse = 0;
+    double best_score = -1e300;
+    for (std::size_t j = 0; j < offsets; ++j) {
+        const double score = dot(m_coarse_template.data(), m_coarse_signal.data() + j, coarse_length)
+            / std::sqrt(std::max(strength, 0.0) + quiet);
+        if (score > best_score) {
+            best_score = score;
+            best_coarse = j;
+        }
+        const double leaving = m_coarse_signal[j];
+        const double entering = m_coarse_signal[j + coarse_length];
+        strength += entering * entering - leaving * leaving;
+    }
+
+    // Fine: every offset around the coarse one, then the peak between offsets. One offset more on
+    // either side of the range lets the peak be placed between offsets at its ends as well.
+    const std::int64_t centre = low + static_cast<std::int64_t>(best_coarse * coarse);
+    const auto reach = static_cast<std::int64_t>(coarse + k_fine_margin);
+    const std::int64_t fine_low = std::max(low, centre - reach);
+    const std::int64_t fine_high = std::min(high, centre + reach);
+    const auto count = static_cast<std::size_t>(fine_high - fine_low + 3);
+    m_correlations.resize(count);
+    float* correlations = m_correlations.data();
+    std::size_t best = 1;
+    for (std::size_t k = 0; k < count; ++k) {
+        correlations[k] = dot(m_template.data(), signal + at(fine_low - 1) + k, length);
+        if (k > 0 && k + 1 < count && correlations[k] > correlations[best])
+            best = k;
+    }
+    const double before = correlations[best - 1];
+    const double peak = correlations[best];
+    const double after = correlations[best + 1];
+    const double curvature = before - 2.0 * peak + after;
+    const double fraction = curvature < 0.0 ? std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5) : 0.0;
+    return static_cast<double>(fine_low - 1 + static_cast<std::int64_t>(best)) + fraction;
+}
+
+bool SimilarityStretch::rises_suddenly(std::int64_t from, std::int64_t to) const
+{
+    const auto block = static_cast<std::int64_t>(m_geometry.overlap / k_rise_blocks);
+    const float* signal = mix().data();
+    const double floor = static_cast<double>(block) * k_rise_floor * k_rise_floor;
+    double before = -1.0;
+    for (std::int64_t start = from - block; start < to; start += block) {
+        double energy = 0.0;
+        for (std::int64_t i = start; i < start + block; ++i)
+            energy += static_cast<double>(signal[at(i)]) * signal[at(i)];
+        if (before >= 0.0 && energy > k_rise_ratio * before + floor)
+            return true;
+        before = energy;
+    }
+    return false;
+}
+
+void SimilarityStretch::hold_finished_hop()
+{
+    const std::size_t hop = m_geometry.hop;
+    const auto channels = static_cast<std::size_t>(m_channels);
+    const std::size_t bytes_added = hop * frame_bytes();
+    if (m_held_to + bytes_added > m_held.size() && m_held_from > 0) {
+        std::memmove(m_held.data(), m_held.data() + m_held_from, m_held_to - m_held_from);
+        m_held_to -= m_held_from;
+        m_held_from = 0;
+    }
+    grow(m_held, m_held_to + bytes_added);
+    std::uint8_t* bytes = m_held.data() + m_held_to;
+    m_held_to += bytes_added;
+    for (std::size_t c = 0; c < channels; ++c) {
+        const float* finished = m_finished[c].data();
+        if (m_bytes_per_sample == 2) {
+            for (std::size_t j = 0; j < hop; ++j) {
+                const float clamped = std::clamp(finished[j], -32768.0f, 32767.0f);
+                const auto sample = static_cast<std::int16_t>(clamped + std::copysign(0.5f, clamped));
+                std::memcpy(bytes + 2 * (j * channels + c), &sample, sizeof(sample));
+            }
+        } else {
+            for (std::size_t j = 0; j < hop; ++j) {
+                const float level = std::clamp(finished[j] / k_eight_bit_scale + k_eight_bit_silence, 0.0f, 255.0f);
+                bytes[j * channels + c] = static_cast<std::uint8_t>(level + 0.5f);
+            }
+        }
+    }
+}
+
+void SimilarityStretch::drop_consumed_input()
+{
+    const SimilarityGeometry& g = m_geometry;
+    std::int64_t keep_from = static_cast<std::int64_t>(std::floor(m_nominal)) - static_cast<std::int64_t>(g.search);
+    if (m_previous >= 0.0)
+        keep_from = std::min(keep_from, static_cast<std::int64_t>(std::floor(m_previous)) + static_cast<std::int64_t>(g.hop - g.overlap / k_rise_blocks));
+    keep_from -= static_cast<std::int64_t>(g.overlap / k_rise_blocks) + k_taps;
+    const std::size_t dropped = at(std::max(keep_from, m_input_start));
+    // Moving what is kept costs as much as the input once over, however the input is cut.
+    if (dropped < std::max<std::size_t>(g.segment * 8, m_input_frames / 2))
+        return;
+    for (int c = 0; c < m_channels; ++c)
+        std::copy(m_input[c].begin() + static_cast<std::ptrdiff_t>(dropped),
+                  m_input[c].begin() + static_cast<std::ptrdiff_t>(m_input_frames), m_input[c].begin());
+    if (m_channels == 2)
+        std::copy(m_mix.begin() + static_cast<std::ptrdiff_t>(dropped),
+                  m_mix.begin() + static_cast<std::ptrdiff_t>(m_input_frames), m_mix.begin());
+    m_input_frames -= dropped;
+    m_input_start += static_cast<std::int64_t>(dropped);
+}
+
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+// The stretch of higher quality, chosen by the learner instead of TimeScaleState's fixed-position
+// overlap-add: waveform-similarity overlap-add. Segments of about 23 ms (twice the hop) are shaped
+// by a raised cosine and overlap by half on the output. Each segment is taken near where
+// the rate says its input lies, at the offset (within 10 ms) whose waveform best matches the
+// natural continuation of the segment before: a coarse search on a mix of the channels summed down
+// to about 5.5 kHz, a fine one at full rate, and a parabola through the best three correlations for
+// a fraction of a sample, at which a windowed-sinc interpolator reads the segment. A steady tone so
+// comes out with no phase step at the joins. Two rules keep clicks and plosives single: input is
+// never read behind the natural continuation at rates of 1 and above (nor ahead of it below 1),
+// and a join where input that would sound twice holds a sudden rise of energy takes the natural
+// continuation itself (the audio there plays at its own speed and the rate catches up at the next
+// joins).
+//
+// Fed like TimeScaleState: by the speed filter's Transform on the streaming thread under the
+// receive lock, when the per-user setting chooses it, and by velotune --quality=high; one call at a
+// time, no lock of its own, no files or media frameworks. Lengths follow the sample rate, which
+// the caller names before it feeds a stream.
+//
+// The stream is one continuous signal across calls, and the output does not depend on how the
+// input is cut: any cuts give the same frames in the same order. What a call has not produced yet
+// is its tail: the routine looks ahead about 35 ms of input (a segment, the search and the
+// interpolator) before it places a segment, so the output trails the input by up to that much
+// plus a hop, and the first overlap fades in from silence.
+
+#include "speedfilter/time_scale_state.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tuvi::timescale {
+
+// The lengths of the stretch at one sample rate, in frames per channel.
+struct SimilarityGeometry {
+    explicit SimilarityGeometry(int sample_rate);
+
+    // Output frames between segments.
+    std::size_t hop;
+    // Frames in which two segments cross-fade; also the template compared.
+    std::size_t overlap;
+    // Frames of one segment: a hop and an overlap.
+    std::size_t segment;
+    // Frames summed into one value of the coarse search.
+    std::size_t decimation;
+    // How far the chosen offset may lie on either side of the rate's position; whole sums.
+    std::size_t search;
+    // Input frames the routine needs past the rate's position before it places a segment.
+    std::size_t lookahead;
+    // The shape of a segment, and the taper of the compared template.
+    std::vector<float> window;
+    std::vector<float> taper;
+};
+
+class SimilarityStretch {
+public:
+    // As TimeScaleState::SetRate: 0.5 to 8.0 inclusive, anything else plays at 1.0 and answers
+    // false. A new rate applies from the next segment on.
+    bool SetRate(double rate);
+    // The sample rate of the stream fed next; a change starts the stream afresh.
+    void set_sample_rate(int sample_rate);
+
+    // As TimeScaleState::stretches: not at exactly 1.0, mono or stereo, 8- or 16-bit PCM.
+    bool stretches(int channels, int bits_per_sample) const;
+
+    // As TimeScaleState::StretchSamples: interleaved 8-bit unsigned or 16-bit signed
+    // little-endian PCM in and out, whole frames written at the start of `output` and never past
+    // its end, finished frames that do not fit held for the next call, `output` may be the input's
+    // memory, a change of channels or width starts afresh. Unchanged when stretches() is false.
+    Stretch StretchSamples(int channels, int bits_per_sample, std::span<const std::uint8_t> input,
+                           std::span<std::uint8_t> output);
+
+    // Output frames that one call with input_frames new frames may produce, held ones included.
+    std::size_t output_frames_needed(std::size_t input_frames) const;
+
+    double rate() const { return m_rate; }
+    // Finished output frames waiting for room in the caller's buffer.
+    std::size_t held_length() const { return m_channels ? (m_held_to - m_held_from) / frame_bytes() : 0; }
+
+private:
+    void start_stream(int channels, int bytes_per_sample);
+    void append_input(std::span<const std::uint8_t> input, std::size_t frames);
+    // Places the next segment and appends its finished hop to m_held.
+    void place_segment();
+    // Where the segment after one whose natural continuation lies at `continuation` is taken.
+    double chosen_position(double continuation) const;
+    // The offset from low to high, to a fraction of a frame, whose input best matches the
+    // template (the hop of input from template_start on).
+    double best_offset(std::int64_t low, std::int64_t high, std::int64_t template_start) const;
+    // Whether the input from `from` to `to` holds an onset.
+    bool rises_suddenly(std::int64_t from, std::int64_t to) const;
+    // Appends the finished hop of every channel to m_held as the caller's bytes.
+    void hold_finished_hop();
+    void drop_consumed_input();
+    const std::vector<float>& mix() const;
+    std::size_t frame_bytes() const
+    {
+        return static_cast<std::size_t>(m_channels * m_bytes_per_sample);
+    }
+    // Index into the input buffers of an absolute input frame.
+    std::size_t at(std::int64_t frame) const { return static_cast<std::size_t>(frame - m_input_start); }
+
+    double m_rate { 1.0 };
+    int m_sample_rate { 44100 };
+    SimilarityGeometry m_geometry { 44100 };
+    int m_channels { 0 };
+    int m_bytes_per_sample { 0 };
+
+    // Input per channel as floats, and for stereo the sum of the channels that the search compares
+    // (mono compares its channel), from the absolute frame m_input_start on. The stream begins after a margin of silence, so that the
+    // first segments can be searched for and interpolated like any other.
+    std::vector<float> m_input[2];
+    std::vector<float> m_mix;
+    std::int64_t m_input_start { 0 };
+    // Frames held in each of those buffers, which are larger as they grow by doubling.
+    std::size_t m_input_frames { 0 };
+    // Where the rate puts the next segment's input, and where the last one was taken (or a
+    // negative value before the first).
+    double m_nominal { 0.0 };
+    double m_previous { -1.0 };
+    // Per channel: the fall of the last segment, shaped, awaiting the next one's rise.
+    std::vector<float> m_pending[2];
+    // Per channel: the hop the last segment finished.
+    std::vector<float> m_finished[2];
+    // Finished output as the caller's bytes, not yet delivered: m_held[m_held_from, m_held_to).
+    std::vector<std::uint8_t> m_held;
+    std::size_t m_held_from { 0 };
+    std::size_t m_held_to { 0 };
+    // Scratch of one segment and of its search, kept to spare allocations per segment.
+    std::vector<float> m_scratch;
+    mutable std::vector<float> m_template;
+    mutable std::vector<float> m_coarse_template;
+    mutable std::vector<float> m_coarse_signal;
+    mutable std::vector<float> m_correlations;
+};
+
+}
