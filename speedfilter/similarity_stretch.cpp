@@ -32,6 +32,8 @@ constexpr std::size_t k_fine_margin = 1;
 // Taps of the interpolator that reads a segment at a fraction of a frame: offsets -7 to 8.
 constexpr int k_taps = 16;
 constexpr int k_taps_before = 7;
+// Values that the vectorised loops form at once, in local arrays: hops and overlaps divide by it.
+constexpr std::size_t k_block = 32;
 // A join whose overlap has a block with this many times the energy of the block before it holds an
 // onset (a click, a plosive); blocks are an eighth of an overlap (1.5 ms).
 constexpr double k_rise_ratio = 10.0;
@@ -57,15 +59,56 @@ TUVI_WIDEST_VECTORS float dot(const float* __restrict a, const float* __restrict
 }
 
 // shaped[i] = window[i] x the sum over t of taps[t] x input[i + t]: a segment read between frames
-// and shaped. Each value's taps are added in the same order whatever the vector width.
+// and shaped, n a whole number of blocks. Each value's taps are added in the same order whatever
+// the vector width; a block of values at a time takes one tap across the block, so that the loop
+// runs along the values.
 TUVI_WIDEST_VECTORS void interpolate(const float* __restrict input, const float* __restrict taps,
                                      const float* __restrict window, float* __restrict shaped, std::size_t n)
 {
-    for (std::size_t i = 0; i < n; ++i) {
-        float sum = 0.0f;
-        for (int t = 0; t < k_taps; ++t)
-            sum += taps[t] * input[i + static_cast<std::size_t>(t)];
-        shaped[i] = sum * window[i];
+    for (std::size_t from = 0; from < n; from += k_block) {
+        float sums[k_block] = {};
+        for (int t = 0; t < k_taps; ++t) {
+            const float tap = taps[t];
+            const float* values = input + from + static_cast<std::size_t>(t);
+            for (std::size_t i = 0; i < k_block; ++i)
+                sums[i] += tap * values[i];
+        }
+        for (std::size_t i = 0; i < k_block; ++i)
+            shaped[from + i] = sums[i] * window[from + i];
+    }
+}
+
+// The first and second channel of `count` interleaved 16-bit samples, and their sum.
+TUVI_WIDEST_VECTORS void spread(const std::int16_t* __restrict samples, float* __restrict first,
+                                float* __restrict second, float* __restrict sum, std::size_t count)
+{
+    for (std::size_t j = 0; j < count; ++j) {
+        first[j] = samples[2 * j];
+        second[j] = samples[2 * j + 1];
+        sum[j] = first[j] + second[j];
+    }
+}
+
+// A value as the nearest 16-bit sample, halves away from silence, the range's ends for beyond.
+inline std::int16_t to_sample(float value)
+{
+    const float low = value < -32768.0f ? -32768.0f : value;
+    const float clamped = low > 32767.0f ? 32767.0f : low;
+    return static_cast<std::int16_t>(clamped + std::copysign(0.5f, clamped));
+}
+
+// `count` frames of one channel, or of two (`second` not null), as interleaved 16-bit samples.
+TUVI_WIDEST_VECTORS void interleave(const float* __restrict first, const float* __restrict second,
+                                    std::int16_t* __restrict samples, std::size_t count)
+{
+    if (!second) {
+        for (std::size_t j = 0; j < count; ++j)
+            samples[j] = to_sample(first[j]);
+        return;
+    }
+    for (std::size_t j = 0; j < count; ++j) {
+        samples[2 * j] = to_sample(first[j]);
+        samples[2 * j + 1] = to_sample(second[j]);
     }
 }
 
@@ -85,16 +128,29 @@ void decimate(const float* values, std::size_t width, std::size_t count, std::ve
 // window of the taps' width, scaled to a gain of exactly 1 at 0 Hz. At fraction 0 it is one tap.
 std::array<float, k_taps> interpolator(double fraction)
 {
+    // The sinc's sines are one sine with alternating signs, and the window's cosines turn by a
+    // fixed angle from tap to tap: three calls to the maths library per segment instead of 48.
+    const double half_width = k_taps / 2;
+    const double sine = std::sin(std::numbers::pi * fraction);
+    const double step = std::numbers::pi / half_width;
+    const double first = std::numbers::pi * (-k_taps_before - fraction) / half_width;
+    const double step_cos = std::cos(step);
+    const double step_sin = std::sin(step);
+    double angle_cos = std::cos(first);
+    double angle_sin = std::sin(first);
     std::array<double, k_taps> taps {};
     double total = 0.0;
-    const double half_width = k_taps / 2;
     for (int t = 0; t < k_taps; ++t) {
         const double u = static_cast<double>(t - k_taps_before) - fraction;
-        const double sinc = u == 0.0 ? 1.0 : std::sin(std::numbers::pi * u) / (std::numbers::pi * u);
-        const double angle = std::numbers::pi * u / half_width;
-        const double window = 0.42 + 0.5 * std::cos(angle) + 0.08 * std::cos(2.0 * angle);
+        // sin(pi (k - f)) = -(-1)^k sin(pi f) for a whole k.
+        const double sign = (t - k_taps_before) % 2 == 0 ? -1.0 : 1.0;
+        const double sinc = u == 0.0 ? 1.0 : sign * sine / (std::numbers::pi * u);
+        const double window = 0.42 + 0.5 * angle_cos + 0.08 * (2.0 * angle_cos * angle_cos - 1.0);
         taps[t] = sinc * window;
         total += taps[t];
+        const double turned = angle_cos * step_cos - angle_sin * step_sin;
+        angle_sin = angle_sin * step_cos + angle_cos * step_sin;
+        angle_cos = turned;
     }
     std::array<float, k_taps> scaled {};
     for (int t = 0; t < k_taps; ++t)
@@ -238,25 +294,29 @@ void SimilarityStretch::append_input(std::span<const std::uint8_t> input, std::s
     m_input_frames += frames;
     for (int c = 0; c < m_channels; ++c)
         grow(m_input[c], m_input_frames);
-    const auto channels = static_cast<std::size_t>(m_channels);
-    const std::uint8_t* bytes = input.data();
-    for (std::size_t c = 0; c < channels; ++c) {
-        float* samples = m_input[c].data() + old_size;
-        if (m_bytes_per_sample == 2) {
-            for (std::size_t j = 0; j < frames; ++j) {
-                std::int16_t sample = 0;
-                std::memcpy(&sample, bytes + 2 * (j * channels + c), sizeof(sample));
-                samples[j] = sample;
-            }
-        } else {
-            for (std::size_t j = 0; j < frames; ++j)
-                samples[j] = static_cast<float>(bytes[j * channels + c] - k_eight_bit_silence) * k_eight_bit_scale;
-        }
-    }
-    if (m_channels == 2) {
+    if (m_channels == 2)
         grow(m_mix, m_input_frames);
-        for (std::size_t j = old_size; j < old_size + frames; ++j)
-            m_mix[j] = m_input[0][j] + m_input[1][j];
+    // A block of frames at a time is copied to aligned samples and spread over the channels from
+    // there, in loops the compiler vectorises.
+    const auto channels = static_cast<std::size_t>(m_channels);
+    std::int16_t wide[2 * k_block];
+    std::uint8_t narrow[2 * k_block];
+    for (std::size_t from = 0; from < frames; from += k_block) {
+        const std::size_t count = std::min(k_block, frames - from);
+        const std::size_t samples = count * channels;
+        float* first = m_input[0].data() + old_size + from;
+        if (m_bytes_per_sample == 2) {
+            std::memcpy(wide, input.data() + 2 * from * channels, 2 * samples);
+        } else {
+            std::memcpy(narrow, input.data() + from * channels, samples);
+            for (std::size_t i = 0; i < samples; ++i)
+                wide[i] = static_cast<std::int16_t>((narrow[i] - k_eight_bit_silence) * k_eight_bit_scale);
+        }
+        if (channels == 2)
+            spread(wide, first, m_input[1].data() + old_size + from, m_mix.data() + old_size + from, count);
+        else
+            for (std::size_t j = 0; j < count; ++j)
+                first[j] = wide[j];
     }
 }
 
@@ -404,19 +464,26 @@ void SimilarityStretch::hold_finished_hop()
     grow(m_held, m_held_to + bytes_added);
     std::uint8_t* bytes = m_held.data() + m_held_to;
     m_held_to += bytes_added;
-    for (std::size_t c = 0; c < channels; ++c) {
-        const float* finished = m_finished[c].data();
+    // A block of frames at a time is interleaved into aligned samples and copied out from there.
+    std::int16_t wide[2 * k_block];
+    std::uint8_t narrow[2 * k_block];
+    const float* first = m_finished[0].data();
+    const float* second = channels == 2 ? m_finished[1].data() : nullptr;
+    for (std::size_t from = 0; from < hop; from += k_block) {
+        const std::size_t count = std::min(k_block, hop - from);
+        const std::size_t samples = count * channels;
         if (m_bytes_per_sample == 2) {
-            for (std::size_t j = 0; j < hop; ++j) {
-                const float clamped = std::clamp(finished[j], -32768.0f, 32767.0f);
-                const auto sample = static_cast<std::int16_t>(clamped + std::copysign(0.5f, clamped));
-                std::memcpy(bytes + 2 * (j * channels + c), &sample, sizeof(sample));
-            }
+            interleave(first + from, second ? second + from : nullptr, wide, count);
+            std::memcpy(bytes + 2 * from * channels, wide, 2 * samples);
         } else {
-            for (std::size_t j = 0; j < hop; ++j) {
-                const float level = std::clamp(finished[j] / k_eight_bit_scale + k_eight_bit_silence, 0.0f, 255.0f);
-                bytes[j * channels + c] = static_cast<std::uint8_t>(level + 0.5f);
+            for (std::size_t c = 0; c < channels; ++c) {
+                const float* finished = m_finished[c].data() + from;
+                for (std::size_t j = 0; j < count; ++j) {
+                    const float level = std::clamp(finished[j] / k_eight_bit_scale + k_eight_bit_silence, 0.0f, 255.0f);
+                    narrow[j * channels + c] = static_cast<std::uint8_t>(level + 0.5f);
+                }
             }
+            std::memcpy(bytes + from * channels, narrow, samples);
         }
     }
 }
