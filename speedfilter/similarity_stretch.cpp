@@ -47,7 +47,7 @@ constexpr int k_eight_bit_silence = 128;
 // The sum of a[i] x b[i], in eight running sums added in a fixed order,
 // so that the compiler can keep them in one vector and the result is the same whatever the data's
 // place in memory.
-TUVI_WIDEST_VECTORS float dot(const float* __restrict a, const float* __restrict b, std::size_t n)
+TUVI_WIDEST_VECTORS float dot(const float* a, const float* b, std::size_t n)
 {
     float sums[8] = {};
     for (std::size_t i = 0; i + 8 <= n; i += 8)
@@ -411,27 +411,38 @@ double SimilarityStretch::best_offset(std::int64_t low, std::int64_t high, std::
         strength += entering * entering - leaving * leaving;
     }
 
-    // Fine: every offset around the coarse one, then the peak between offsets. One offset more on
-    // either side of the range lets the peak be placed between offsets at its ends as well.
+    // Fine: from the coarse offset, frame by frame towards the higher correlation until neither
+    // neighbour is higher, at most the frames summed (and one) away; then the peak between
+    // offsets. Correlations of voice and tones change slowly from frame to frame, so the climb
+    // reaches the peak the coarse offset lies near in a few steps, where a scan of every offset
+    // would cost many more. Offsets one past either end are read for the peak between offsets.
     const std::int64_t centre = low + static_cast<std::int64_t>(best_coarse * coarse);
     const auto reach = static_cast<std::int64_t>(coarse + k_fine_margin);
     const std::int64_t fine_low = std::max(low, centre - reach);
     const std::int64_t fine_high = std::min(high, centre + reach);
-    const auto count = static_cast<std::size_t>(fine_high - fine_low + 3);
-    m_correlations.resize(count);
-    float* correlations = m_correlations.data();
-    std::size_t best = 1;
-    for (std::size_t k = 0; k < count; ++k) {
-        correlations[k] = dot(m_template.data(), signal + at(fine_low - 1) + k, length);
-        if (k > 0 && k + 1 < count && correlations[k] > correlations[best])
-            best = k;
+    const auto correlation = [&](std::int64_t offset) {
+        return static_cast<double>(dot(m_template.data(), signal + at(offset), length));
+    };
+    std::int64_t best = centre;
+    double before = correlation(best - 1);
+    double peak = correlation(best);
+    double after = correlation(best + 1);
+    for (;;) {
+        if (after > peak && best < fine_high) {
+            before = peak;
+            peak = after;
+            after = correlation(++best + 1);
+        } else if (before > peak && best > fine_low) {
+            after = peak;
+            peak = before;
+            before = correlation(--best - 1);
+        } else {
+            break;
+        }
     }
-    const double before = correlations[best - 1];
-    const double peak = correlations[best];
-    const double after = correlations[best + 1];
     const double curvature = before - 2.0 * peak + after;
     const double fraction = curvature < 0.0 ? std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5) : 0.0;
-    return static_cast<double>(fine_low - 1 + static_cast<std::int64_t>(best)) + fraction;
+    return static_cast<double>(best) + fraction;
 }
 
 bool SimilarityStretch::rises_suddenly(std::int64_t from, std::int64_t to) const
@@ -441,9 +452,8 @@ bool SimilarityStretch::rises_suddenly(std::int64_t from, std::int64_t to) const
     const double floor = static_cast<double>(block) * k_rise_floor * k_rise_floor;
     double before = -1.0;
     for (std::int64_t start = from - block; start < to; start += block) {
-        double energy = 0.0;
-        for (std::int64_t i = start; i < start + block; ++i)
-            energy += static_cast<double>(signal[at(i)]) * signal[at(i)];
+        const float* values = signal + at(start);
+        const double energy = dot(values, values, static_cast<std::size_t>(block));
         if (before >= 0.0 && energy > k_rise_ratio * before + floor)
             return true;
         before = energy;

@@ -5,8 +5,8 @@
 // by a raised cosine and overlap by half on the output. Each segment is taken near where
 // the rate says its input lies, at the offset (within 10 ms) whose waveform best matches the
 // natural continuation of the segment before: a coarse search on a mix of the channels summed down
-// to about 5.5 kHz, a fine one at full rate, and a parabola through the best three correlations for
-// a fraction of a sample, at which a windowed-sinc interpolator reads the segment. A steady tone so
+// to about 5.5 kHz, a climb at full rate from its best offset to the nearest peak, and a parabola
+// through the peak's three correlations for a fraction of a sample, at which a windowed-sinc interpolator reads the segment. A steady tone so
 // comes out with no phase step at the joins. Two rules keep clicks and plosives single: input is
 // never read behind the natural continuation at rates of 1 and above (nor ahead of it below 1),
 // and a join where input that would sound twice holds a sudden rise of energy takes the natural
@@ -134,7 +134,6 @@ private:
     mutable std::vector<float> m_template;
     mutable std::vector<float> m_coarse_template;
     mutable std::vector<float> m_coarse_signal;
-    mutable std::vector<float> m_correlations;
 };
 
 }
