@@ -34,6 +34,7 @@ constexpr int k_taps = 16;
 constexpr int k_taps_before = 7;
 // Values that the vectorised loops form at once, in local arrays: hops and overlaps divide by it.
 constexpr std::size_t k_block = 32;
+static_assert(k_grain % k_block == 0);
 // A join whose overlap has a block with this many times the energy of the block before it holds an
 // onset (a click, a plosive); blocks are an eighth of an overlap (1.5 ms).
 constexpr double k_rise_ratio = 10.0;
@@ -58,24 +59,34 @@ TUVI_WIDEST_VECTORS float dot(const float* a, const float* b, std::size_t n)
     return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
 }
 
-// shaped[i] = window[i] x the sum over t of taps[t] x input[i + t]: a segment read between frames
-// and shaped, n a whole number of blocks. Each value's taps are added in the same order whatever
-// the vector width; a block of values at a time takes one tap across the block, so that the loop
-// runs along the values.
-TUVI_WIDEST_VECTORS void interpolate(const float* __restrict input, const float* __restrict taps,
-                                     const float* __restrict window, float* __restrict shaped, std::size_t n)
+// out[j] = the sum over t of kernel[t] x values[j + t], times shape[j] when a shape is given, for
+// j below `count`, a whole number of blocks. Each value's terms are added in the order of t whatever the vector width; a block of
+// values at a time takes one term across the block, so that the loop runs along the values and
+// the block's sums stay in registers.
+TUVI_WIDEST_VECTORS void correlate(const float* __restrict values, const float* __restrict kernel, std::size_t length,
+                                   const float* __restrict shape, float* __restrict out, std::size_t count)
 {
-    for (std::size_t from = 0; from < n; from += k_block) {
+    for (std::size_t from = 0; from < count; from += k_block) {
         float sums[k_block] = {};
-        for (int t = 0; t < k_taps; ++t) {
-            const float tap = taps[t];
-            const float* values = input + from + static_cast<std::size_t>(t);
+        for (std::size_t t = 0; t < length; ++t) {
+            const float weight = kernel[t];
+            const float* shifted = values + from + t;
             for (std::size_t i = 0; i < k_block; ++i)
-                sums[i] += tap * values[i];
+                sums[i] += weight * shifted[i];
         }
-        for (std::size_t i = 0; i < k_block; ++i)
-            shaped[from + i] = sums[i] * window[from + i];
+        if (shape)
+            for (std::size_t i = 0; i < k_block; ++i)
+                out[from + i] = sums[i] * shape[from + i];
+        else
+            for (std::size_t i = 0; i < k_block; ++i)
+                out[from + i] = sums[i];
     }
+}
+
+// A whole number of blocks that holds `count` values.
+std::size_t whole_blocks(std::size_t count)
+{
+    return (count + k_block - 1) / k_block * k_block;
 }
 
 // The first and second channel of `count` interleaved 16-bit samples, and their sum.
@@ -331,7 +342,8 @@ void SimilarityStretch::place_segment()
 
     m_scratch.resize(g.segment);
     for (int c = 0; c < m_channels; ++c) {
-        interpolate(m_input[c].data() + at(start - k_taps_before), taps.data(), g.window.data(), m_scratch.data(), g.segment);
+        // The segment read between frames, and shaped.
+        correlate(m_input[c].data() + at(start - k_taps_before), taps.data(), k_taps, g.window.data(), m_scratch.data(), g.segment);
         float* pending = m_pending[c].data();
         float* finished = m_finished[c].data();
         for (std::size_t i = 0; i < g.overlap; ++i)
@@ -393,6 +405,10 @@ double SimilarityStretch::best_offset(std::int64_t low, std::int64_t high, std::
     const std::size_t offsets = static_cast<std::size_t>(high - low) / coarse + 1;
     decimate(m_template.data(), coarse, coarse_length, m_coarse_template);
     decimate(signal + at(low), coarse, offsets + coarse_length, m_coarse_signal);
+    // The correlations come a block of offsets at a time; offsets past the last read silence.
+    m_coarse_signal.resize(whole_blocks(offsets) + coarse_length, 0.0f);
+    m_coarse_scores.resize(whole_blocks(offsets));
+    correlate(m_coarse_signal.data(), m_coarse_template.data(), coarse_length, nullptr, m_coarse_scores.data(), whole_blocks(offsets));
     double strength = 0.0;
     for (std::size_t i = 0; i < coarse_length; ++i)
         strength += static_cast<double>(m_coarse_signal[i]) * m_coarse_signal[i];
@@ -400,8 +416,7 @@ double SimilarityStretch::best_offset(std::int64_t low, std::int64_t high, std::
     std::size_t best_coarse = 0;
     double best_score = -1e300;
     for (std::size_t j = 0; j < offsets; ++j) {
-        const double score = dot(m_coarse_template.data(), m_coarse_signal.data() + j, coarse_length)
-            / std::sqrt(std::max(strength, 0.0) + quiet);
+        const double score = m_coarse_scores[j] / std::sqrt(std::max(strength, 0.0) + quiet);
         if (score > best_score) {
             best_score = score;
             best_coarse = j;

@@ -134,6 +134,7 @@ private:
     mutable std::vector<float> m_template;
     mutable std::vector<float> m_coarse_template;
     mutable std::vector<float> m_coarse_signal;
+    mutable std::vector<float> m_coarse_scores;
 };
 
 }
