@@ -32,6 +32,10 @@ constexpr std::size_t k_fine_margin = 1;
 // Taps of the interpolator that reads a segment at a fraction of a frame: offsets -7 to 8.
 constexpr int k_taps = 16;
 constexpr int k_taps_before = 7;
+// The shape of the interpolator's window. At this shape its error for any fraction stays below
+// -82 dB up to 0.3 of the sample rate (a Blackman window's: -69 dB, and -73 dB already at 1,000 Hz
+// of 22,050), and no worse than the Blackman window's above.
+constexpr double k_kaiser_beta = 8.5;
 // Values that the vectorised loops form at once, in local arrays: hops and overlaps divide by it.
 constexpr std::size_t k_block = 32;
 static_assert(k_grain % k_block == 0);
@@ -135,38 +139,61 @@ void decimate(const float* values, std::size_t width, std::size_t count, std::ve
     }
 }
 
-// The interpolator's taps for reading at `fraction` (0 to 1) past a frame: a sinc under a Blackman
+// The modified Bessel function of the first kind of order 0, by its power series, to well past a
+// float's precision for the window's arguments.
+constexpr double bessel_i0(double x)
+{
+    const double quarter_square = x * x / 4.0;
+    double term = 1.0;
+    double sum = 1.0;
+    for (int k = 1; term > sum * 1e-10; ++k) {
+        term *= quarter_square / (static_cast<double>(k) * k);
+        sum += term;
+    }
+    return sum;
+}
+
+constexpr double k_kaiser_scale = 1.0 / bessel_i0(k_kaiser_beta);
+
+// The interpolator's taps for reading at `fraction` (0 to 1) past a frame: a sinc under a Kaiser
 // window of the taps' width, scaled to a gain of exactly 1 at 0 Hz. At fraction 0 it is one tap.
 std::array<float, k_taps> interpolator(double fraction)
 {
-    // The sinc's sines are one sine with alternating signs, and the window's cosines turn by a
-    // fixed angle from tap to tap: three calls to the maths library per segment instead of 48.
+    // The sinc's sines are one sine with alternating signs: sin(pi (k - f)) = -(-1)^k sin(pi f)
+    // for a whole k.
     const double half_width = k_taps / 2;
     const double sine = std::sin(std::numbers::pi * fraction);
-    const double step = std::numbers::pi / half_width;
-    const double first = std::numbers::pi * (-k_taps_before - fraction) / half_width;
-    const double step_cos = std::cos(step);
-    const double step_sin = std::sin(step);
-    double angle_cos = std::cos(first);
-    double angle_sin = std::sin(first);
     std::array<double, k_taps> taps {};
     double total = 0.0;
     for (int t = 0; t < k_taps; ++t) {
         const double u = static_cast<double>(t - k_taps_before) - fraction;
-        // sin(pi (k - f)) = -(-1)^k sin(pi f) for a whole k.
         const double sign = (t - k_taps_before) % 2 == 0 ? -1.0 : 1.0;
         const double sinc = u == 0.0 ? 1.0 : sign * sine / (std::numbers::pi * u);
-        const double window = 0.42 + 0.5 * angle_cos + 0.08 * (2.0 * angle_cos * angle_cos - 1.0);
+        const double x = u / half_width;
+        const double window = bessel_i0(k_kaiser_beta * std::sqrt(std::max(0.0, 1.0 - x * x))) * k_kaiser_scale;
         taps[t] = sinc * window;
         total += taps[t];
-        const double turned = angle_cos * step_cos - angle_sin * step_sin;
-        angle_sin = angle_sin * step_cos + angle_cos * step_sin;
-        angle_cos = turned;
     }
     std::array<float, k_taps> scaled {};
     for (int t = 0; t < k_taps; ++t)
         scaled[t] = static_cast<float>(taps[t] / total);
     return scaled;
+}
+
+// Where between offsets the peak of correlations lies whose values at -1, 0 and +1 are given, -0.5
+// to 0.5: the peak of the cosine through the three, as a correlation near its peak is (exactly so
+// for a tone, where a parabola would be off by up to a thousandth of a frame at 1,000 Hz of
+// 22,050), or of the parabola where no cosine fits.
+double peak_fraction(double before, double peak, double after)
+{
+    const double curvature = before - 2.0 * peak + after;
+    if (curvature >= 0.0)
+        return 0.0;
+    const double cosine = (before + after) / (2.0 * peak);
+    if (peak <= 0.0 || cosine <= -1.0 || cosine >= 1.0)
+        return std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
+    const double angle = std::acos(cosine);
+    return std::clamp(std::atan((after - before) / (2.0 * peak * std::sin(angle))) / angle, -0.5, 0.5);
 }
 
 // Makes `buffer` hold at least `size` values, doubling it as it grows so that a stream of buffers
@@ -455,9 +482,7 @@ double SimilarityStretch::best_offset(std::int64_t low, std::int64_t high, std::
             break;
         }
     }
-    const double curvature = before - 2.0 * peak + after;
-    const double fraction = curvature < 0.0 ? std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5) : 0.0;
-    return static_cast<double>(best) + fraction;
+    return static_cast<double>(best) + peak_fraction(before, peak, after);
 }
 
 bool SimilarityStretch::rises_suddenly(std::int64_t from, std::int64_t to) const
