@@ -5,9 +5,9 @@
 // by a raised cosine and overlap by half on the output. Each segment is taken near where
 // the rate says its input lies, at the offset (within 10 ms) whose waveform best matches the
 // natural continuation of the segment before: a coarse search on a mix of the channels summed down
-// to about 5.5 kHz, a climb at full rate from its best offset to the nearest peak, and a parabola
-// through the peak's three correlations for a fraction of a sample, at which a windowed-sinc interpolator reads the segment. A steady tone so
-// comes out with no phase step at the joins. Two rules keep clicks and plosives single: input is
+// to about 5.5 kHz, a climb at full rate from its best offset to the nearest peak, and a cosine
+// through the peak's three correlations for a fraction of a sample, at which a Kaiser-windowed
+// sinc reads the segment. A steady tone so comes out with no phase step at the joins. Two rules keep clicks and plosives single: input is
 // never read behind the natural continuation at rates of 1 and above (nor ahead of it below 1),
 // and a join where input that would sound twice holds a sudden rise of energy takes the natural
 // continuation itself (the audio there plays at its own speed and the rate catches up at the next
