@@ -312,18 +312,28 @@ Stretch SimilarityStretch::StretchSamples(int channels, int bits_per_sample,
         start_stream(channels, bits_per_sample / 8);
     append_input(input, input.size() / frame_bytes());
 
+    // Held frames first, then new ones, straight into the caller's buffer while they fit (the
+    // input has been taken, so it may be the same memory); a hop that does not fit whole is held,
+    // and fills what room is left.
+    Destination destination { output.data(), output.size() / frame_bytes() * frame_bytes(), 0 };
+    deliver_held(destination);
     const auto input_end = m_input_start + static_cast<std::int64_t>(m_input_frames);
     while (static_cast<std::int64_t>(std::floor(m_nominal)) + static_cast<std::int64_t>(m_geometry.lookahead) <= input_end)
-        place_segment();
+        place_segment(destination);
+    deliver_held(destination);
     drop_consumed_input();
+    return { StretchResult::Stretched, destination.used };
+}
 
-    const std::size_t delivered = std::min(m_held_to - m_held_from, output.size() / frame_bytes() * frame_bytes());
+void SimilarityStretch::deliver_held(Destination& destination)
+{
+    const std::size_t delivered = std::min(m_held_to - m_held_from, destination.room - destination.used);
     if (delivered > 0)
-        std::memmove(output.data(), m_held.data() + m_held_from, delivered);
+        std::memmove(destination.bytes + destination.used, m_held.data() + m_held_from, delivered);
+    destination.used += delivered;
     m_held_from += delivered;
     if (m_held_from == m_held_to)
         m_held_from = m_held_to = 0;
-    return { StretchResult::Stretched, delivered };
 }
 
 void SimilarityStretch::append_input(std::span<const std::uint8_t> input, std::size_t frames)
@@ -360,7 +370,7 @@ void SimilarityStretch::append_input(std::span<const std::uint8_t> input, std::s
 
 const std::vector<float>& SimilarityStretch::mix() const { return m_channels == 2 ? m_mix : m_input[0]; }
 
-void SimilarityStretch::place_segment()
+void SimilarityStretch::place_segment(Destination& destination)
 {
     const SimilarityGeometry& g = m_geometry;
     const double position = m_previous < 0.0 ? m_nominal : chosen_position(m_previous + static_cast<double>(g.hop));
@@ -378,7 +388,7 @@ void SimilarityStretch::place_segment()
         std::copy(m_scratch.begin() + static_cast<std::ptrdiff_t>(g.overlap), m_scratch.begin() + static_cast<std::ptrdiff_t>(g.hop), finished + g.overlap);
         std::copy(m_scratch.begin() + static_cast<std::ptrdiff_t>(g.hop), m_scratch.end(), pending);
     }
-    hold_finished_hop();
+    hold_finished_hop(destination);
     m_previous = position;
     m_nominal += m_rate * static_cast<double>(g.hop);
 }
@@ -501,19 +511,25 @@ bool SimilarityStretch::rises_suddenly(std::int64_t from, std::int64_t to) const
     return false;
 }
 
-void SimilarityStretch::hold_finished_hop()
+void SimilarityStretch::hold_finished_hop(Destination& destination)
 {
     const std::size_t hop = m_geometry.hop;
     const auto channels = static_cast<std::size_t>(m_channels);
     const std::size_t bytes_added = hop * frame_bytes();
-    if (m_held_to + bytes_added > m_held.size() && m_held_from > 0) {
-        std::memmove(m_held.data(), m_held.data() + m_held_from, m_held_to - m_held_from);
-        m_held_to -= m_held_from;
-        m_held_from = 0;
+    std::uint8_t* bytes = nullptr;
+    if (m_held_from == m_held_to && destination.used + bytes_added <= destination.room) {
+        bytes = destination.bytes + destination.used;
+        destination.used += bytes_added;
+    } else {
+        if (m_held_to + bytes_added > m_held.size() && m_held_from > 0) {
+            std::memmove(m_held.data(), m_held.data() + m_held_from, m_held_to - m_held_from);
+            m_held_to -= m_held_from;
+            m_held_from = 0;
+        }
+        grow(m_held, m_held_to + bytes_added);
+        bytes = m_held.data() + m_held_to;
+        m_held_to += bytes_added;
     }
-    grow(m_held, m_held_to + bytes_added);
-    std::uint8_t* bytes = m_held.data() + m_held_to;
-    m_held_to += bytes_added;
     // A block of frames at a time is interleaved into aligned samples and copied out from there.
     std::int16_t wide[2 * k_block];
     std::uint8_t narrow[2 * k_block];

@@ -83,8 +83,18 @@ public:
 private:
     void start_stream(int channels, int bytes_per_sample);
     void append_input(std::span<const std::uint8_t> input, std::size_t frames);
-    // Places the next segment and appends its finished hop to m_held.
-    void place_segment();
+    // Where a call's finished output goes while it fits and nothing is held: the caller's buffer,
+    // `room` bytes of which it may fill, `used` so far.
+    struct Destination {
+        std::uint8_t* bytes;
+        std::size_t room;
+        std::size_t used;
+    };
+
+    // Moves held frames to the caller's buffer as far as it has room.
+    void deliver_held(Destination& destination);
+    // Places the next segment and adds its finished hop to the output.
+    void place_segment(Destination& destination);
     // Where the segment after one whose natural continuation lies at `continuation` is taken.
     double chosen_position(double continuation) const;
     // The offset from low to high, to a fraction of a frame, whose input best matches the
@@ -92,8 +102,9 @@ private:
     double best_offset(std::int64_t low, std::int64_t high, std::int64_t template_start) const;
     // Whether the input from `from` to `to` holds an onset.
     bool rises_suddenly(std::int64_t from, std::int64_t to) const;
-    // Appends the finished hop of every channel to m_held as the caller's bytes.
-    void hold_finished_hop();
+    // Adds the finished hop of every channel to the output as the caller's bytes: to the caller's
+    // buffer while it fits and nothing is held, else to m_held.
+    void hold_finished_hop(Destination& destination);
     void drop_consumed_input();
     const std::vector<float>& mix() const;
     std::size_t frame_bytes() const
