@@ -26,8 +26,8 @@ constexpr double k_search_seconds = 0.01;
 // The coarse search compares sums of frames, as many as make a rate of about 5.5 kHz (four at
 // 22,050 Hz, eight at 44,100 Hz): enough for the voice's fundamental and first formants.
 constexpr double k_coarse_rate = 5512.5;
-// The fine search looks this many frames past the coarse offset to either side, beyond the frames
-// summed.
+// The climb at full rate goes at most this many frames past the coarse offset to either side,
+// beyond the frames summed.
 constexpr std::size_t k_fine_margin = 1;
 // Taps of the interpolator that reads a segment at a fraction of a frame: offsets -7 to 8.
 constexpr int k_taps = 16;
@@ -64,9 +64,10 @@ TUVI_WIDEST_VECTORS float dot(const float* a, const float* b, std::size_t n)
 }
 
 // out[j] = the sum over t of kernel[t] x values[j + t], times shape[j] when a shape is given, for
-// j below `count`, a whole number of blocks. Each value's terms are added in the order of t whatever the vector width; a block of
-// values at a time takes one term across the block, so that the loop runs along the values and
-// the block's sums stay in registers.
+// j below `count`, a whole number of blocks: a segment read between frames and shaped, or the
+// coarse search's correlations. Each value's terms are added in the order of t whatever the vector
+// width; a block of values at a time takes one term across the block, so that the loop runs along
+// the values and the block's sums stay in registers.
 TUVI_WIDEST_VECTORS void correlate(const float* __restrict values, const float* __restrict kernel, std::size_t length,
                                    const float* __restrict shape, float* __restrict out, std::size_t count)
 {
@@ -153,6 +154,7 @@ constexpr double bessel_i0(double x)
     return sum;
 }
 
+// Scales the Kaiser window to 1 at its centre.
 constexpr double k_kaiser_scale = 1.0 / bessel_i0(k_kaiser_beta);
 
 // The interpolator's taps for reading at `fraction` (0 to 1) past a frame: a sinc under a Kaiser
@@ -182,7 +184,7 @@ std::array<float, k_taps> interpolator(double fraction)
 
 // Where between offsets the peak of correlations lies whose values at -1, 0 and +1 are given, -0.5
 // to 0.5: the peak of the cosine through the three, as a correlation near its peak is (exactly so
-// for a tone, where a parabola would be off by up to a thousandth of a frame at 1,000 Hz of
+// for a tone, where a parabola is off by more than a thousandth of a frame at 1,000 Hz of
 // 22,050), or of the parabola where no cosine fits.
 double peak_fraction(double before, double peak, double after)
 {
