@@ -26,12 +26,19 @@ constexpr double k_search_seconds = 0.01;
 // The coarse search compares sums of frames, as many as make a rate of about 5.5 kHz (four at
 // 22,050 Hz, eight at 44,100 Hz): enough for the voice's fundamental and first formants.
 constexpr double k_coarse_rate = 5512.5;
-// The fine search looks this many frames past the coarse offset to either side, beyond the frames
-// summed.
+// The climb at full rate goes at most this many frames past the coarse offset to either side,
+// beyond the frames summed.
 constexpr std::size_t k_fine_margin = 1;
 // Taps of the interpolator that reads a segment at a fraction of a frame: offsets -7 to 8.
 constexpr int k_taps = 16;
 constexpr int k_taps_before = 7;
+// The shape of the interpolator's window. At this shape its error for any fraction stays below
+// -82 dB up to 0.3 of the sample rate (a Blackman window's: -69 dB, and -73 dB already at 1,000 Hz
+// of 22,050), and no worse than the Blackman window's above.
+constexpr double k_kaiser_beta = 8.5;
+// Values that the vectorised loops form at once, in local arrays: hops and overlaps divide by it.
+constexpr std::size_t k_block = 32;
+static_assert(k_grain % k_block == 0);
 // A join whose overlap has a block with this many times the energy of the block before it holds an
 // onset (a click, a plosive); blocks are an eighth of an overlap (1.5 ms).
 constexpr double k_rise_ratio = 10.0;
@@ -45,7 +52,7 @@ constexpr int k_eight_bit_silence = 128;
 // The sum of a[i] x b[i], in eight running sums added in a fixed order,
 // so that the compiler can keep them in one vector and the result is the same whatever the data's
 // place in memory.
-TUVI_WIDEST_VECTORS float dot(const float* __restrict a, const float* __restrict b, std::size_t n)
+TUVI_WIDEST_VECTORS float dot(const float* a, const float* b, std::size_t n)
 {
     float sums[8] = {};
     for (std::size_t i = 0; i + 8 <= n; i += 8)
@@ -56,16 +63,68 @@ TUVI_WIDEST_VECTORS float dot(const float* __restrict a, const float* __restrict
     return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
 }
 
-// shaped[i] = window[i] x the sum over t of taps[t] x input[i + t]: a segment read between frames
-// and shaped. Each value's taps are added in the same order whatever the vector width.
-TUVI_WIDEST_VECTORS void interpolate(const float* __restrict input, const float* __restrict taps,
-                                     const float* __restrict window, float* __restrict shaped, std::size_t n)
+// out[j] = the sum over t of kernel[t] x values[j + t], times shape[j] when a shape is given, for
+// j below `count`, a whole number of blocks: a segment read between frames and shaped, or the
+// coarse search's correlations. Each value's terms are added in the order of t whatever the vector
+// width; a block of values at a time takes one term across the block, so that the loop runs along
+// the values and the block's sums stay in registers.
+TUVI_WIDEST_VECTORS void correlate(const float* __restrict values, const float* __restrict kernel, std::size_t length,
+                                   const float* __restrict shape, float* __restrict out, std::size_t count)
 {
-    for (std::size_t i = 0; i < n; ++i) {
-        float sum = 0.0f;
-        for (int t = 0; t < k_taps; ++t)
-            sum += taps[t] * input[i + static_cast<std::size_t>(t)];
-        shaped[i] = sum * window[i];
+    for (std::size_t from = 0; from < count; from += k_block) {
+        float sums[k_block] = {};
+        for (std::size_t t = 0; t < length; ++t) {
+            const float weight = kernel[t];
+            const float* shifted = values + from + t;
+            for (std::size_t i = 0; i < k_block; ++i)
+                sums[i] += weight * shifted[i];
+        }
+        if (shape)
+            for (std::size_t i = 0; i < k_block; ++i)
+                out[from + i] = sums[i] * shape[from + i];
+        else
+            for (std::size_t i = 0; i < k_block; ++i)
+                out[from + i] = sums[i];
+    }
+}
+
+// A whole number of blocks that holds `count` values.
+std::size_t whole_blocks(std::size_t count)
+{
+    return (count + k_block - 1) / k_block * k_block;
+}
+
+// The first and second channel of `count` interleaved 16-bit samples, and their sum.
+TUVI_WIDEST_VECTORS void spread(const std::int16_t* __restrict samples, float* __restrict first,
+                                float* __restrict second, float* __restrict sum, std::size_t count)
+{
+    for (std::size_t j = 0; j < count; ++j) {
+        first[j] = samples[2 * j];
+        second[j] = samples[2 * j + 1];
+        sum[j] = first[j] + second[j];
+    }
+}
+
+// A value as the nearest 16-bit sample, halves away from silence, the range's ends for beyond.
+inline std::int16_t to_sample(float value)
+{
+    const float low = value < -32768.0f ? -32768.0f : value;
+    const float clamped = low > 32767.0f ? 32767.0f : low;
+    return static_cast<std::int16_t>(clamped + std::copysign(0.5f, clamped));
+}
+
+// `count` frames of one channel, or of two (`second` not null), as interleaved 16-bit samples.
+TUVI_WIDEST_VECTORS void interleave(const float* __restrict first, const float* __restrict second,
+                                    std::int16_t* __restrict samples, std::size_t count)
+{
+    if (!second) {
+        for (std::size_t j = 0; j < count; ++j)
+            samples[j] = to_sample(first[j]);
+        return;
+    }
+    for (std::size_t j = 0; j < count; ++j) {
+        samples[2 * j] = to_sample(first[j]);
+        samples[2 * j + 1] = to_sample(second[j]);
     }
 }
 
@@ -81,18 +140,39 @@ void decimate(const float* values, std::size_t width, std::size_t count, std::ve
     }
 }
 
-// The interpolator's taps for reading at `fraction` (0 to 1) past a frame: a sinc under a Blackman
+// The modified Bessel function of the first kind of order 0, by its power series, to well past a
+// float's precision for the window's arguments.
+constexpr double bessel_i0(double x)
+{
+    const double quarter_square = x * x / 4.0;
+    double term = 1.0;
+    double sum = 1.0;
+    for (int k = 1; term > sum * 1e-10; ++k) {
+        term *= quarter_square / (static_cast<double>(k) * k);
+        sum += term;
+    }
+    return sum;
+}
+
+// Scales the Kaiser window to 1 at its centre.
+constexpr double k_kaiser_scale = 1.0 / bessel_i0(k_kaiser_beta);
+
+// The interpolator's taps for reading at `fraction` (0 to 1) past a frame: a sinc under a Kaiser
 // window of the taps' width, scaled to a gain of exactly 1 at 0 Hz. At fraction 0 it is one tap.
 std::array<float, k_taps> interpolator(double fraction)
 {
+    // The sinc's sines are one sine with alternating signs: sin(pi (k - f)) = -(-1)^k sin(pi f)
+    // for a whole k.
+    const double half_width = k_taps / 2;
+    const double sine = std::sin(std::numbers::pi * fraction);
     std::array<double, k_taps> taps {};
     double total = 0.0;
-    const double half_width = k_taps / 2;
     for (int t = 0; t < k_taps; ++t) {
         const double u = static_cast<double>(t - k_taps_before) - fraction;
-        const double sinc = u == 0.0 ? 1.0 : std::sin(std::numbers::pi * u) / (std::numbers::pi * u);
-        const double angle = std::numbers::pi * u / half_width;
-        const double window = 0.42 + 0.5 * std::cos(angle) + 0.08 * std::cos(2.0 * angle);
+        const double sign = (t - k_taps_before) % 2 == 0 ? -1.0 : 1.0;
+        const double sinc = u == 0.0 ? 1.0 : sign * sine / (std::numbers::pi * u);
+        const double x = u / half_width;
+        const double window = bessel_i0(k_kaiser_beta * std::sqrt(std::max(0.0, 1.0 - x * x))) * k_kaiser_scale;
         taps[t] = sinc * window;
         total += taps[t];
     }
@@ -100,6 +180,22 @@ std::array<float, k_taps> interpolator(double fraction)
     for (int t = 0; t < k_taps; ++t)
         scaled[t] = static_cast<float>(taps[t] / total);
     return scaled;
+}
+
+// Where between offsets the peak of correlations lies whose values at -1, 0 and +1 are given, -0.5
+// to 0.5: the peak of the cosine through the three, as a correlation near its peak is (exactly so
+// for a tone, where a parabola is off by more than a thousandth of a frame at 1,000 Hz of
+// 22,050), or of the parabola where no cosine fits.
+double peak_fraction(double before, double peak, double after)
+{
+    const double curvature = before - 2.0 * peak + after;
+    if (curvature >= 0.0)
+        return 0.0;
+    const double cosine = (before + after) / (2.0 * peak);
+    if (peak <= 0.0 || cosine <= -1.0 || cosine >= 1.0)
+        return std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
+    const double angle = std::acos(cosine);
+    return std::clamp(std::atan((after - before) / (2.0 * peak * std::sin(angle))) / angle, -0.5, 0.5);
 }
 
 // Makes `buffer` hold at least `size` values, doubling it as it grows so that a stream of buffers
@@ -218,18 +314,28 @@ Stretch SimilarityStretch::StretchSamples(int channels, int bits_per_sample,
         start_stream(channels, bits_per_sample / 8);
     append_input(input, input.size() / frame_bytes());
 
+    // Held frames first, then new ones, straight into the caller's buffer while they fit (the
+    // input has been taken, so it may be the same memory); a hop that does not fit whole is held,
+    // and fills what room is left.
+    Destination destination { output.data(), output.size() / frame_bytes() * frame_bytes(), 0 };
+    deliver_held(destination);
     const auto input_end = m_input_start + static_cast<std::int64_t>(m_input_frames);
     while (static_cast<std::int64_t>(std::floor(m_nominal)) + static_cast<std::int64_t>(m_geometry.lookahead) <= input_end)
-        place_segment();
+        place_segment(destination);
+    deliver_held(destination);
     drop_consumed_input();
+    return { StretchResult::Stretched, destination.used };
+}
 
-    const std::size_t delivered = std::min(m_held_to - m_held_from, output.size() / frame_bytes() * frame_bytes());
+void SimilarityStretch::deliver_held(Destination& destination)
+{
+    const std::size_t delivered = std::min(m_held_to - m_held_from, destination.room - destination.used);
     if (delivered > 0)
-        std::memmove(output.data(), m_held.data() + m_held_from, delivered);
+        std::memmove(destination.bytes + destination.used, m_held.data() + m_held_from, delivered);
+    destination.used += delivered;
     m_held_from += delivered;
     if (m_held_from == m_held_to)
         m_held_from = m_held_to = 0;
-    return { StretchResult::Stretched, delivered };
 }
 
 void SimilarityStretch::append_input(std::span<const std::uint8_t> input, std::size_t frames)
@@ -238,31 +344,35 @@ void SimilarityStretch::append_input(std::span<const std::uint8_t> input, std::s
     m_input_frames += frames;
     for (int c = 0; c < m_channels; ++c)
         grow(m_input[c], m_input_frames);
-    const auto channels = static_cast<std::size_t>(m_channels);
-    const std::uint8_t* bytes = input.data();
-    for (std::size_t c = 0; c < channels; ++c) {
-        float* samples = m_input[c].data() + old_size;
-        if (m_bytes_per_sample == 2) {
-            for (std::size_t j = 0; j < frames; ++j) {
-                std::int16_t sample = 0;
-                std::memcpy(&sample, bytes + 2 * (j * channels + c), sizeof(sample));
-                samples[j] = sample;
-            }
-        } else {
-            for (std::size_t j = 0; j < frames; ++j)
-                samples[j] = static_cast<float>(bytes[j * channels + c] - k_eight_bit_silence) * k_eight_bit_scale;
-        }
-    }
-    if (m_channels == 2) {
+    if (m_channels == 2)
         grow(m_mix, m_input_frames);
-        for (std::size_t j = old_size; j < old_size + frames; ++j)
-            m_mix[j] = m_input[0][j] + m_input[1][j];
+    // A block of frames at a time is copied to aligned samples and spread over the channels from
+    // there, in loops the compiler vectorises.
+    const auto channels = static_cast<std::size_t>(m_channels);
+    std::int16_t wide[2 * k_block];
+    std::uint8_t narrow[2 * k_block];
+    for (std::size_t from = 0; from < frames; from += k_block) {
+        const std::size_t count = std::min(k_block, frames - from);
+        const std::size_t samples = count * channels;
+        float* first = m_input[0].data() + old_size + from;
+        if (m_bytes_per_sample == 2) {
+            std::memcpy(wide, input.data() + 2 * from * channels, 2 * samples);
+        } else {
+            std::memcpy(narrow, input.data() + from * channels, samples);
+            for (std::size_t i = 0; i < samples; ++i)
+                wide[i] = static_cast<std::int16_t>((narrow[i] - k_eight_bit_silence) * k_eight_bit_scale);
+        }
+        if (channels == 2)
+            spread(wide, first, m_input[1].data() + old_size + from, m_mix.data() + old_size + from, count);
+        else
+            for (std::size_t j = 0; j < count; ++j)
+                first[j] = wide[j];
     }
 }
 
 const std::vector<float>& SimilarityStretch::mix() const { return m_channels == 2 ? m_mix : m_input[0]; }
 
-void SimilarityStretch::place_segment()
+void SimilarityStretch::place_segment(Destination& destination)
 {
     const SimilarityGeometry& g = m_geometry;
     const double position = m_previous < 0.0 ? m_nominal : chosen_position(m_previous + static_cast<double>(g.hop));
@@ -271,7 +381,8 @@ void SimilarityStretch::place_segment()
 
     m_scratch.resize(g.segment);
     for (int c = 0; c < m_channels; ++c) {
-        interpolate(m_input[c].data() + at(start - k_taps_before), taps.data(), g.window.data(), m_scratch.data(), g.segment);
+        // The segment read between frames, and shaped.
+        correlate(m_input[c].data() + at(start - k_taps_before), taps.data(), k_taps, g.window.data(), m_scratch.data(), g.segment);
         float* pending = m_pending[c].data();
         float* finished = m_finished[c].data();
         for (std::size_t i = 0; i < g.overlap; ++i)
@@ -279,7 +390,7 @@ void SimilarityStretch::place_segment()
         std::copy(m_scratch.begin() + static_cast<std::ptrdiff_t>(g.overlap), m_scratch.begin() + static_cast<std::ptrdiff_t>(g.hop), finished + g.overlap);
         std::copy(m_scratch.begin() + static_cast<std::ptrdiff_t>(g.hop), m_scratch.end(), pending);
     }
-    hold_finished_hop();
+    hold_finished_hop(destination);
     m_previous = position;
     m_nominal += m_rate * static_cast<double>(g.hop);
 }
@@ -333,6 +444,10 @@ double SimilarityStretch::best_offset(std::int64_t low, std::int64_t high, std::
     const std::size_t offsets = static_cast<std::size_t>(high - low) / coarse + 1;
     decimate(m_template.data(), coarse, coarse_length, m_coarse_template);
     decimate(signal + at(low), coarse, offsets + coarse_length, m_coarse_signal);
+    // The correlations come a block of offsets at a time; offsets past the last read silence.
+    m_coarse_signal.resize(whole_blocks(offsets) + coarse_length, 0.0f);
+    m_coarse_scores.resize(whole_blocks(offsets));
+    correlate(m_coarse_signal.data(), m_coarse_template.data(), coarse_length, nullptr, m_coarse_scores.data(), whole_blocks(offsets));
     double strength = 0.0;
     for (std::size_t i = 0; i < coarse_length; ++i)
         strength += static_cast<double>(m_coarse_signal[i]) * m_coarse_signal[i];
@@ -340,8 +455,7 @@ double SimilarityStretch::best_offset(std::int64_t low, std::int64_t high, std::
     std::size_t best_coarse = 0;
     double best_score = -1e300;
     for (std::size_t j = 0; j < offsets; ++j) {
-        const double score = dot(m_coarse_template.data(), m_coarse_signal.data() + j, coarse_length)
-            / std::sqrt(std::max(strength, 0.0) + quiet);
+        const double score = m_coarse_scores[j] / std::sqrt(std::max(strength, 0.0) + quiet);
         if (score > best_score) {
             best_score = score;
             best_coarse = j;
@@ -351,27 +465,36 @@ double SimilarityStretch::best_offset(std::int64_t low, std::int64_t high, std::
         strength += entering * entering - leaving * leaving;
     }
 
-    // Fine: every offset around the coarse one, then the peak between offsets. One offset more on
-    // either side of the range lets the peak be placed between offsets at its ends as well.
+    // Fine: from the coarse offset, frame by frame towards the higher correlation until neither
+    // neighbour is higher, at most the frames summed (and one) away; then the peak between
+    // offsets. Correlations of voice and tones change slowly from frame to frame, so the climb
+    // reaches the peak the coarse offset lies near in a few steps, where a scan of every offset
+    // would cost many more. Offsets one past either end are read for the peak between offsets.
     const std::int64_t centre = low + static_cast<std::int64_t>(best_coarse * coarse);
     const auto reach = static_cast<std::int64_t>(coarse + k_fine_margin);
     const std::int64_t fine_low = std::max(low, centre - reach);
     const std::int64_t fine_high = std::min(high, centre + reach);
-    const auto count = static_cast<std::size_t>(fine_high - fine_low + 3);
-    m_correlations.resize(count);
-    float* correlations = m_correlations.data();
-    std::size_t best = 1;
-    for (std::size_t k = 0; k < count; ++k) {
-        correlations[k] = dot(m_template.data(), signal + at(fine_low - 1) + k, length);
-        if (k > 0 && k + 1 < count && correlations[k] > correlations[best])
-            best = k;
+    const auto correlation = [&](std::int64_t offset) {
+        return static_cast<double>(dot(m_template.data(), signal + at(offset), length));
+    };
+    std::int64_t best = centre;
+    double before = correlation(best - 1);
+    double peak = correlation(best);
+    double after = correlation(best + 1);
+    for (;;) {
+        if (after > peak && best < fine_high) {
+            before = peak;
+            peak = after;
+            after = correlation(++best + 1);
+        } else if (before > peak && best > fine_low) {
+            after = peak;
+            peak = before;
+            before = correlation(--best - 1);
+        } else {
+            break;
+        }
     }
-    const double before = correlations[best - 1];
-    const double peak = correlations[best];
-    const double after = correlations[best + 1];
-    const double curvature = before - 2.0 * peak + after;
-    const double fraction = curvature < 0.0 ? std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5) : 0.0;
-    return static_cast<double>(fine_low - 1 + static_cast<std::int64_t>(best)) + fraction;
+    return static_cast<double>(best) + peak_fraction(before, peak, after);
 }
 
 bool SimilarityStretch::rises_suddenly(std::int64_t from, std::int64_t to) const
@@ -381,9 +504,8 @@ bool SimilarityStretch::rises_suddenly(std::int64_t from, std::int64_t to) const
     const double floor = static_cast<double>(block) * k_rise_floor * k_rise_floor;
     double before = -1.0;
     for (std::int64_t start = from - block; start < to; start += block) {
-        double energy = 0.0;
-        for (std::int64_t i = start; i < start + block; ++i)
-            energy += static_cast<double>(signal[at(i)]) * signal[at(i)];
+        const float* values = signal + at(start);
+        const double energy = dot(values, values, static_cast<std::size_t>(block));
         if (before >= 0.0 && energy > k_rise_ratio * before + floor)
             return true;
         before = energy;
@@ -391,32 +513,45 @@ bool SimilarityStretch::rises_suddenly(std::int64_t from, std::int64_t to) const
     return false;
 }
 
-void SimilarityStretch::hold_finished_hop()
+void SimilarityStretch::hold_finished_hop(Destination& destination)
 {
     const std::size_t hop = m_geometry.hop;
     const auto channels = static_cast<std::size_t>(m_channels);
     const std::size_t bytes_added = hop * frame_bytes();
-    if (m_held_to + bytes_added > m_held.size() && m_held_from > 0) {
-        std::memmove(m_held.data(), m_held.data() + m_held_from, m_held_to - m_held_from);
-        m_held_to -= m_held_from;
-        m_held_from = 0;
+    std::uint8_t* bytes = nullptr;
+    if (m_held_from == m_held_to && destination.used + bytes_added <= destination.room) {
+        bytes = destination.bytes + destination.used;
+        destination.used += bytes_added;
+    } else {
+        if (m_held_to + bytes_added > m_held.size() && m_held_from > 0) {
+            std::memmove(m_held.data(), m_held.data() + m_held_from, m_held_to - m_held_from);
+            m_held_to -= m_held_from;
+            m_held_from = 0;
+        }
+        grow(m_held, m_held_to + bytes_added);
+        bytes = m_held.data() + m_held_to;
+        m_held_to += bytes_added;
     }
-    grow(m_held, m_held_to + bytes_added);
-    std::uint8_t* bytes = m_held.data() + m_held_to;
-    m_held_to += bytes_added;
-    for (std::size_t c = 0; c < channels; ++c) {
-        const float* finished = m_finished[c].data();
+    // A block of frames at a time is interleaved into aligned samples and copied out from there.
+    std::int16_t wide[2 * k_block];
+    std::uint8_t narrow[2 * k_block];
+    const float* first = m_finished[0].data();
+    const float* second = channels == 2 ? m_finished[1].data() : nullptr;
+    for (std::size_t from = 0; from < hop; from += k_block) {
+        const std::size_t count = std::min(k_block, hop - from);
+        const std::size_t samples = count * channels;
         if (m_bytes_per_sample == 2) {
-            for (std::size_t j = 0; j < hop; ++j) {
-                const float clamped = std::clamp(finished[j], -32768.0f, 32767.0f);
-                const auto sample = static_cast<std::int16_t>(clamped + std::copysign(0.5f, clamped));
-                std::memcpy(bytes + 2 * (j * channels + c), &sample, sizeof(sample));
-            }
+            interleave(first + from, second ? second + from : nullptr, wide, count);
+            std::memcpy(bytes + 2 * from * channels, wide, 2 * samples);
         } else {
-            for (std::size_t j = 0; j < hop; ++j) {
-                const float level = std::clamp(finished[j] / k_eight_bit_scale + k_eight_bit_silence, 0.0f, 255.0f);
-                bytes[j * channels + c] = static_cast<std::uint8_t>(level + 0.5f);
+            for (std::size_t c = 0; c < channels; ++c) {
+                const float* finished = m_finished[c].data() + from;
+                for (std::size_t j = 0; j < count; ++j) {
+                    const float level = std::clamp(finished[j] / k_eight_bit_scale + k_eight_bit_silence, 0.0f, 255.0f);
+                    narrow[j * channels + c] = static_cast<std::uint8_t>(level + 0.5f);
+                }
             }
+            std::memcpy(bytes + from * channels, narrow, samples);
         }
     }
 }

@@ -5,9 +5,9 @@
 // by a raised cosine and overlap by half on the output. Each segment is taken near where
 // the rate says its input lies, at the offset (within 10 ms) whose waveform best matches the
 // natural continuation of the segment before: a coarse search on a mix of the channels summed down
-// to about 5.5 kHz, a fine one at full rate, and a parabola through the best three correlations for
-// a fraction of a sample, at which a windowed-sinc interpolator reads the segment. A steady tone so
-// comes out with no phase step at the joins. Two rules keep clicks and plosives single: input is
+// to about 5.5 kHz, a climb at full rate from its best offset to the nearest peak, and a cosine
+// through the peak's three correlations for a fraction of a sample, at which a Kaiser-windowed
+// sinc reads the segment. A steady tone so comes out with no phase step at the joins. Two rules keep clicks and plosives single: input is
 // never read behind the natural continuation at rates of 1 and above (nor ahead of it below 1),
 // and a join where input that would sound twice holds a sudden rise of energy takes the natural
 // continuation itself (the audio there plays at its own speed and the rate catches up at the next
@@ -83,8 +83,18 @@ public:
 private:
     void start_stream(int channels, int bytes_per_sample);
     void append_input(std::span<const std::uint8_t> input, std::size_t frames);
-    // Places the next segment and appends its finished hop to m_held.
-    void place_segment();
+    // Where a call's finished output goes while it fits and nothing is held: the caller's buffer,
+    // `room` bytes of which it may fill, `used` so far.
+    struct Destination {
+        std::uint8_t* bytes;
+        std::size_t room;
+        std::size_t used;
+    };
+
+    // Moves held frames to the caller's buffer as far as it has room.
+    void deliver_held(Destination& destination);
+    // Places the next segment and adds its finished hop to the output.
+    void place_segment(Destination& destination);
     // Where the segment after one whose natural continuation lies at `continuation` is taken.
     double chosen_position(double continuation) const;
     // The offset from low to high, to a fraction of a frame, whose input best matches the
@@ -92,8 +102,9 @@ private:
     double best_offset(std::int64_t low, std::int64_t high, std::int64_t template_start) const;
     // Whether the input from `from` to `to` holds an onset.
     bool rises_suddenly(std::int64_t from, std::int64_t to) const;
-    // Appends the finished hop of every channel to m_held as the caller's bytes.
-    void hold_finished_hop();
+    // Adds the finished hop of every channel to the output as the caller's bytes: to the caller's
+    // buffer while it fits and nothing is held, else to m_held.
+    void hold_finished_hop(Destination& destination);
     void drop_consumed_input();
     const std::vector<float>& mix() const;
     std::size_t frame_bytes() const
@@ -134,7 +145,7 @@ private:
     mutable std::vector<float> m_template;
     mutable std::vector<float> m_coarse_template;
     mutable std::vector<float> m_coarse_signal;
-    mutable std::vector<float> m_correlations;
+    mutable std::vector<float> m_coarse_scores;
 };
 
 }

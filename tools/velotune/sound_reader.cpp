@@ -114,36 +114,28 @@ void SoundReader::check_format() const
 std::size_t SoundReader::read(std::span<std::uint8_t> buffer)
 {
     const std::size_t frames = buffer.size() / frame_bytes();
-    m_samples.resize(frames * static_cast<std::size_t>(m_channels));
-    const sf_count_t got = sf_readf_short(m_file, m_samples.data(), static_cast<sf_count_t>(frames));
+    const auto samples_wanted = frames * static_cast<std::size_t>(m_channels);
+    if (m_bits_per_sample == 8)
+        m_samples.resize(samples_wanted);
+    // libsndfile is handed memory as shorts either way; reading 16-bit samples straight into the
+    // caller's buffer spares a copy of the whole file.
+    short* samples = m_bits_per_sample == 8 ? m_samples.data() : reinterpret_cast<short*>(buffer.data());
+    const sf_count_t got = sf_readf_short(m_file, samples, static_cast<sf_count_t>(frames));
     if (sf_error(m_file) != SF_ERR_NO_ERROR)
         throw base::Error("cannot read " + file_name_for_message(m_path, false) + ": " + sf_strerror(m_file));
-    const auto samples = static_cast<std::size_t>(got) * static_cast<std::size_t>(m_channels);
-    samples_to_bytes(std::span(m_samples).first(samples), m_bits_per_sample, buffer.data());
+    if (m_bits_per_sample == 8)
+        samples_to_eight_bit(std::span(m_samples).first(static_cast<std::size_t>(got) * static_cast<std::size_t>(m_channels)), buffer.data());
     return static_cast<std::size_t>(got) * frame_bytes();
 }
 
-void samples_to_bytes(std::span<const short> samples, int bits_per_sample, std::uint8_t* bytes)
+void samples_to_eight_bit(std::span<const short> samples, std::uint8_t* bytes)
 {
-    // memcpy takes no null pointer, not even for nothing: an empty buffer's data() may be one.
-    if (samples.empty())
-        return;
-    if (bits_per_sample != 8) {
-        std::memcpy(bytes, samples.data(), samples.size_bytes());
-        return;
-    }
     for (const short sample : samples)
         *bytes++ = static_cast<std::uint8_t>((static_cast<std::uint16_t>(sample) >> 8) ^ 0x80);
 }
 
-void bytes_to_samples(std::span<const std::uint8_t> bytes, int bits_per_sample, short* samples)
+void eight_bit_to_samples(std::span<const std::uint8_t> bytes, short* samples)
 {
-    if (bytes.empty())
-        return;
-    if (bits_per_sample != 8) {
-        std::memcpy(samples, bytes.data(), bytes.size() / sizeof(short) * sizeof(short));
-        return;
-    }
     for (const std::uint8_t byte : bytes)
         *samples++ = static_cast<short>(static_cast<std::uint16_t>((byte ^ 0x80) << 8));
 }

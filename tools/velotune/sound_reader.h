@@ -36,7 +36,8 @@ public:
     int format() const { return m_format; }
 
     // Fills `buffer` with as many whole frames as it holds and the file still has; returns the
-    // bytes read, 0 at the end of the data.
+    // bytes read, 0 at the end of the data. 16-bit samples go straight into `buffer`, which is
+    // therefore aligned for them (as the start of a vector's storage and whole frames after it are).
     std::size_t read(std::span<std::uint8_t> buffer);
 
 private:
@@ -50,7 +51,7 @@ private:
     int m_bits_per_sample { 16 };
     int m_sample_rate { 0 };
     std::optional<std::int64_t> m_frames;
-    // Samples as libsndfile gives them, kept across reads to avoid an allocation per buffer.
+    // 8-bit samples as libsndfile gives them, kept across reads to avoid an allocation per buffer.
     std::vector<short> m_samples;
 };
 
@@ -61,9 +62,10 @@ std::string file_name_for_message(const std::string& path, bool output);
 // its modes; `name` as file_name_for_message gives it.
 void check_channels(int channels, const std::string& name);
 
-// The samples the speed filter's routine takes, from and to libsndfile's 16-bit samples (an 8-bit
-// sample is the high byte of a 16-bit one, so the round trip is exact).
-void samples_to_bytes(std::span<const short> samples, int bits_per_sample, std::uint8_t* bytes);
-void bytes_to_samples(std::span<const std::uint8_t> bytes, int bits_per_sample, short* samples);
+// The speed filter's 8-bit samples, from and to libsndfile's 16-bit samples (an 8-bit sample is
+// the high byte of a 16-bit one, so the round trip is exact). Its 16-bit samples are libsndfile's
+// shorts as they are.
+void samples_to_eight_bit(std::span<const short> samples, std::uint8_t* bytes);
+void eight_bit_to_samples(std::span<const std::uint8_t> bytes, short* samples);
 
 }

@@ -102,10 +102,15 @@ std::string SoundWriter::describe() const { return file_name_for_message(m_outpu
 void SoundWriter::write(std::span<const std::uint8_t> bytes)
 {
     const std::size_t samples = bytes.size() / static_cast<std::size_t>(m_bits_per_sample / 8);
-    m_samples.resize(samples);
-    bytes_to_samples(bytes, m_bits_per_sample, m_samples.data());
+    // 16-bit samples go to libsndfile straight from the caller's buffer, sparing a copy.
+    const short* given = reinterpret_cast<const short*>(bytes.data());
+    if (m_bits_per_sample == 8) {
+        m_samples.resize(samples);
+        eight_bit_to_samples(bytes, m_samples.data());
+        given = m_samples.data();
+    }
     const auto frames = static_cast<sf_count_t>(samples / static_cast<std::size_t>(m_channels));
-    if (sf_writef_short(m_file, m_samples.data(), frames) != frames)
+    if (sf_writef_short(m_file, given, frames) != frames)
         throw base::Error("cannot write " + describe() + ": " + sf_strerror(m_file));
 }
 

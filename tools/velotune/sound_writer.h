@@ -26,7 +26,7 @@ public:
     SoundWriter(const SoundWriter&) = delete;
     SoundWriter& operator=(const SoundWriter&) = delete;
 
-    // Whole frames of the speed filter's bytes.
+    // Whole frames of the speed filter's bytes, aligned for 16-bit samples as SoundReader::read's.
     void write(std::span<const std::uint8_t> bytes);
     // Finishes the file and gives it its final place.
     void commit();
@@ -42,7 +42,7 @@ private:
     int m_bits_per_sample { 16 };
     int m_format { 0 };
     sf_private_tag* m_file { nullptr };
-    // Samples handed to libsndfile, kept across writes to avoid an allocation per buffer.
+    // 8-bit samples handed to libsndfile as 16-bit ones, kept across writes to avoid an allocation per buffer.
     std::vector<short> m_samples;
 };
 

@@ -27,21 +27,29 @@ constexpr std::size_t k_file_block_bytes = std::size_t { 1 } << 20;
 
 // The routine's output on its way to the file: written only up to the length the input read so
 // far allows, since the routine may run ahead of round(frames / rate) near the end, and in blocks.
+// The routine writes into it, or the reader when the routine passes its input unchanged, so that
+// the sound is copied only into it and out of it.
 class HeldOutput {
 public:
     HeldOutput(SoundWriter& writer, std::size_t frame_bytes)
         : m_writer(writer)
         , m_frame_bytes(frame_bytes)
     {
-        m_held.reserve(2 * k_file_block_bytes);
     }
 
-    void add(std::span<const std::uint8_t> bytes) { m_held.insert(m_held.end(), bytes.begin(), bytes.end()); }
+    // Room for `bytes` more at the end, which keep() then counts as held as far as filled.
+    std::span<std::uint8_t> room(std::size_t bytes)
+    {
+        if (m_held.size() < m_size + bytes)
+            m_held.resize(std::max(m_size + bytes, 2 * k_file_block_bytes));
+        return std::span(m_held).subspan(m_size, bytes);
+    }
+    void keep(std::size_t bytes) { m_size += bytes; }
 
     // Writes held frames until `limit` frames are written in all, once a block has gathered.
     void write_block_up_to(std::int64_t limit)
     {
-        if (m_held.size() >= k_file_block_bytes)
+        if (m_size >= k_file_block_bytes)
             write_up_to(limit);
     }
 
@@ -49,19 +57,22 @@ public:
     void write_up_to(std::int64_t limit)
     {
         const auto room = static_cast<std::size_t>(std::max<std::int64_t>(0, limit - m_written));
-        const std::size_t frames = std::min(room, m_held.size() / m_frame_bytes);
-        m_writer.write({ m_held.data(), frames * m_frame_bytes });
-        m_held.erase(m_held.begin(), m_held.begin() + static_cast<std::ptrdiff_t>(frames * m_frame_bytes));
-        m_written += static_cast<std::int64_t>(frames);
+        const std::size_t bytes = std::min(room, m_size / m_frame_bytes) * m_frame_bytes;
+        m_writer.write(std::span(m_held).first(bytes));
+        std::copy(m_held.begin() + static_cast<std::ptrdiff_t>(bytes), m_held.begin() + static_cast<std::ptrdiff_t>(m_size), m_held.begin());
+        m_size -= bytes;
+        m_written += static_cast<std::int64_t>(bytes / m_frame_bytes);
     }
 
     // Frames written and held.
-    std::int64_t frames() const { return m_written + static_cast<std::int64_t>(m_held.size() / m_frame_bytes); }
+    std::int64_t frames() const { return m_written + static_cast<std::int64_t>(m_size / m_frame_bytes); }
 
 private:
     SoundWriter& m_writer;
     std::size_t m_frame_bytes;
+    // Held bytes: the first m_size of it.
     std::vector<std::uint8_t> m_held;
+    std::size_t m_size { 0 };
     std::int64_t m_written { 0 };
 };
 
@@ -73,39 +84,51 @@ void stretch_with(Routine& routine, SoundReader& reader, const Options& options,
     routine.SetRate(speedfilter::block_rate(options.rate));
     const int channels = reader.channels();
     const int bits = reader.bits_per_sample();
-
     const std::size_t buffer_frames = options.buffer_frames.value_or(default_buffer_frames(reader.sample_rate()));
     const std::size_t frame_bytes = reader.frame_bytes();
     // Whole buffers per block, so that the routine is fed the same buffers as from a file read
     // buffer by buffer.
     const std::size_t buffer_bytes = buffer_frames * frame_bytes;
-    const std::size_t block_frames = buffer_frames * ((k_file_block_bytes + buffer_bytes - 1) / buffer_bytes);
-    std::vector<std::uint8_t> input(block_frames * frame_bytes);
+    const std::size_t block_bytes = buffer_bytes * ((k_file_block_bytes + buffer_bytes - 1) / buffer_bytes);
     // Room for everything a call can finish, so that nothing is ever held back by the routine.
-    std::vector<std::uint8_t> output(routine.output_frames_needed(buffer_frames) * frame_bytes);
-    const auto stretch = [&](std::span<const std::uint8_t> buffer, HeldOutput& held) {
-        const auto result = routine.StretchSamples(channels, bits, buffer, output);
-        held.add(result.result == StretchResult::Unchanged ? buffer : std::span(output).first(result.output_bytes));
-    };
+    const std::size_t output_bytes = routine.output_frames_needed(buffer_frames) * frame_bytes;
+    const bool stretches = routine.stretches(channels, bits);
+    std::vector<std::uint8_t> input(stretches ? block_bytes : 0);
 
     SoundWriter writer(options.output, channels, bits, reader.sample_rate());
     HeldOutput held(writer, frame_bytes);
+    const auto stretch = [&](std::span<const std::uint8_t> buffer) {
+        held.keep(routine.StretchSamples(channels, bits, buffer, held.room(output_bytes)).output_bytes);
+    };
     const std::int64_t total = reader.frames().value_or(0);
     ProgressBar bar(progress, total, terminal && total >= std::int64_t { k_progress_seconds } * reader.sample_rate());
     std::int64_t frames_in = 0;
-    while (const std::size_t got = reader.read(input)) {
-        for (std::size_t at = 0; at < got; at += buffer_bytes)
-            stretch(std::span(input).subspan(at, std::min(buffer_bytes, got - at)), held);
+    for (;;) {
+        // Input the routine passes unchanged is read where it is held for the file.
+        const std::span<std::uint8_t> block = stretches ? std::span(input) : held.room(block_bytes);
+        const std::size_t got = reader.read(block);
+        if (got == 0)
+            break;
+        if (stretches)
+            for (std::size_t at = 0; at < got; at += buffer_bytes)
+                stretch(block.subspan(at, std::min(buffer_bytes, got - at)));
+        else
+            held.keep(got);
         frames_in += static_cast<std::int64_t>(got / frame_bytes);
         held.write_block_up_to(output_length(frames_in, options.rate));
         bar.update(frames_in);
     }
     // The tail: silence behind the last input lets the routine finish what it carries.
     const std::int64_t length = output_length(frames_in, options.rate);
-    input.resize(buffer_bytes);
-    std::fill(input.begin(), input.end(), bits == 8 ? 0x80 : 0);
-    while (held.frames() < length)
-        stretch(input, held);
+    const std::vector<std::uint8_t> silence(buffer_bytes, bits == 8 ? 0x80 : 0);
+    while (held.frames() < length) {
+        if (stretches) {
+            stretch(silence);
+        } else {
+            std::ranges::copy(silence, held.room(buffer_bytes).begin());
+            held.keep(buffer_bytes);
+        }
+    }
     held.write_up_to(length);
     bar.finish();
     writer.commit();

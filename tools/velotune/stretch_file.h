@@ -2,7 +2,8 @@
 
 // velotune's work: reads a sound file in blocks of at least 1 MiB, feeds it buffer by buffer
 // through one routine (TimeScaleState, or SimilarityStretch for --quality=high) as the speed filter
-// feeds its media samples, and writes the outputs to the output file in blocks as well. A file, unlike a stream, ends: the output holds round(input frames / rate) frames.
+// feeds its media samples, and writes the outputs to the output file in blocks as well; 16-bit
+// samples are copied only by libsndfile and the routine. A file, unlike a stream, ends: the output holds round(input frames / rate) frames.
 // The filter's routine carries its last input (up to one segment) and lags or leads that length
 // by up to a hop; so the output is held back to the length the input read so far allows, and
 // after the last buffer silence is fed through the routine until the carried tail has been
