@@ -15,6 +15,10 @@ PageWindow::~PageWindow()
     m_browser.on_invalidate = nullptr;
     if (ui::Form* form = m_full_screen.get())
         form->on_invalidate = std::move(m_box_changes);
+    // The window system outlives this content: its window goes with it, so that nothing there
+    // reaches the content afterwards.
+    if (m_id)
+        m_windows.close(m_id);
 }
 
 void PageWindow::watch_changes(std::function<void(ui::Rect area)> changed)
