@@ -26,11 +26,6 @@ constexpr int64_t k_missing_tail_ms = 1000;
 // damaged data goes on.
 constexpr int k_max_bad_packets = 25;
 
-int64_t av_time_to_ms(int64_t av_time)
-{
-    return av_time == AV_NOPTS_VALUE ? 0 : av_rescale(av_time, 1000, AV_TIME_BASE);
-}
-
 }
 
 MediaFile::MediaFile(const MediaLocation& location, InterruptDeadline& interrupt, const InputLimits& limits)
@@ -42,7 +37,7 @@ MediaFile::MediaFile(const MediaLocation& location, InterruptDeadline& interrupt
     m_packet = av_packet_alloc();
     if (!m_packet)
         throw base::Error("out of memory opening " + base::path_for_message(m_file));
-    m_duration_ms = av_time_to_ms(m_format->duration);
+    m_duration_ms = container_time_ms(m_format->duration);
 }
 
 MediaFile::~MediaFile()
@@ -56,7 +51,7 @@ void MediaFile::open_streams()
 {
     int video = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     int audio = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    int64_t start_ms = av_time_to_ms(m_format->start_time);
+    int64_t start_ms = container_time_ms(m_format->start_time);
     if (video < 0 && audio < 0)
         throw base::Error(base::path_for_message(m_file) + " holds neither picture nor sound");
     if (video >= 0) {

@@ -72,6 +72,11 @@ void FormatContextCloser::operator()(AVFormatContext* context) const
     avformat_close_input(&context);
 }
 
+int64_t container_time_ms(int64_t av_time)
+{
+    return av_time == AV_NOPTS_VALUE ? 0 : av_rescale(av_time, 1000, AV_TIME_BASE);
+}
+
 std::string media_name_for_message(const MediaLocation& location)
 {
     std::string_view url = location.url;

@@ -50,4 +50,7 @@ FormatContext open_media_input(const MediaLocation& location, InterruptDeadline&
 // The name as messages show it.
 std::string media_name_for_message(const MediaLocation& location);
 
+// A time of the container (AV_TIME_BASE units) in milliseconds; 0 where it states none.
+int64_t container_time_ms(int64_t av_time);
+
 }

@@ -1,4 +1,5 @@
 #include "TuviMediaPlayer/ffmpeg_error.h"
+#include "TuviMediaPlayer/media_input.h"
 #include "TuviMediaPlayer/segment_muxer.h"
 #include "TuviMediaPlayer/segment_writers.h"
 #include "TuviMediaPlayer/stream_decoder.h"
@@ -187,8 +188,7 @@ void write_sound_segment(AVFormatContext& input, InterruptDeadline& interrupt, c
     if (index < 0)
         throw base::Error(base::path_for_message(media) + " has no sound to record");
     AVStream& stream = *input.streams[index];
-    const int64_t container_start_ms = input.start_time == AV_NOPTS_VALUE ? 0 : av_rescale(input.start_time, 1000, AV_TIME_BASE);
-    StreamDecoder decoder(stream, container_start_ms, media);
+    StreamDecoder decoder(stream, container_time_ms(input.start_time), media);
     SegmentMuxer muxer("mp3", output);
     Mp3Encoder encoder(decoder.context(), muxer);
     muxer.begin();

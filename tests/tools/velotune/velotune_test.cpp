@@ -130,11 +130,21 @@ TEST(Velotune, RefusesWhatItCannotDoWithOneMessageAndNoOutput)
         const std::pair<std::string, std::string> stand_ins[] = { { "IN", in.string() },
             { "OUT", (dir / "out.wav").string() }, { "NOWHERE", (dir / "none" / "out.wav").string() },
             { "FOLDER", (dir / "folder").string() } };
-        const auto replaced = [&](std::string text) {
-            for (const auto& [word, path] : stand_ins)
-                for (std::size_t at; (at = text.find(word)) != std::string::npos;)
-                    text.replace(at, word.size(), path);
-            return text;
+        // One pass over the text: a path put in is never searched again, since a temporary
+        // folder's random name may hold "IN" or "OUT" itself.
+        const auto replaced = [&](const std::string& text) {
+            std::string out;
+            for (std::size_t at = 0; at < text.size();) {
+                const auto stand_in = std::find_if(std::begin(stand_ins), std::end(stand_ins),
+                    [&](const auto& pair) { return text.compare(at, pair.first.size(), pair.first) == 0; });
+                if (stand_in == std::end(stand_ins)) {
+                    out += text[at++];
+                    continue;
+                }
+                out += stand_in->second;
+                at += stand_in->first.size();
+            }
+            return out;
         };
         std::vector<std::string> arguments;
         for (const std::string& word : words_of(c.arguments))
