@@ -34,18 +34,11 @@ MediaFile::MediaFile(const MediaLocation& location, InterruptDeadline& interrupt
     , m_format(open_media_input(location, interrupt, limits))
 {
     open_streams();
-    m_packet = av_packet_alloc();
-    if (!m_packet)
-        throw base::Error("out of memory opening " + base::path_for_message(m_file));
+    m_packet = make_packet();
     m_duration_ms = container_time_ms(m_format->duration);
 }
 
-MediaFile::~MediaFile()
-{
-    av_packet_free(&m_packet);
-    m_video.reset();
-    m_audio.reset();
-}
+MediaFile::~MediaFile() = default;
 
 void MediaFile::open_streams()
 {
@@ -87,7 +80,7 @@ bool MediaFile::decode_next(std::vector<VideoFrame>& pictures, std::vector<Audio
 bool MediaFile::read_and_decode(std::vector<VideoFrame>& pictures, std::vector<AudioChunk>& sound)
 {
     for (;;) {
-        int read = av_read_frame(m_format.get(), m_packet);
+        int read = av_read_frame(m_format.get(), m_packet.get());
         if (read == AVERROR_EOF) {
             drain(pictures, sound);
             if (m_decoded_until_ms + k_missing_tail_ms < m_duration_ms)
@@ -101,8 +94,8 @@ bool MediaFile::read_and_decode(std::vector<VideoFrame>& pictures, std::vector<A
         }
         bool ours = (m_video && m_packet->stream_index == m_video->stream_index())
             || (m_audio && m_packet->stream_index == m_audio->stream_index());
-        bool good = !ours || decode_packet(m_packet, pictures, sound);
-        av_packet_unref(m_packet);
+        bool good = !ours || decode_packet(m_packet.get(), pictures, sound);
+        av_packet_unref(m_packet.get());
         m_bad_packets = good ? 0 : m_bad_packets + 1;
         if (m_bad_packets >= k_max_bad_packets) {
             m_error_text = "the media's data is damaged here";

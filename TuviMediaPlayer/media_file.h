@@ -61,7 +61,7 @@ private:
     std::filesystem::path m_file;
     InterruptDeadline& m_interrupt;
     FormatContext m_format;
-    AVPacket* m_packet { nullptr };
+    PacketPointer m_packet;
     std::unique_ptr<StreamDecoder> m_video;
     std::unique_ptr<StreamDecoder> m_audio;
     std::unique_ptr<PictureConverter> m_pictures;

@@ -67,11 +67,6 @@ void check_picture_sizes(const AVFormatContext& context, const MediaLocation& lo
 
 }
 
-void FormatContextCloser::operator()(AVFormatContext* context) const
-{
-    avformat_close_input(&context);
-}
-
 int64_t container_time_ms(int64_t av_time)
 {
     return av_time == AV_NOPTS_VALUE ? 0 : av_rescale(av_time, 1000, AV_TIME_BASE);

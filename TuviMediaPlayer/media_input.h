@@ -10,6 +10,7 @@
 // Runs on the calling thread (a decoding or recording thread, never the UI thread for a network
 // name); the context it returns belongs to that thread.
 
+#include "TuviMediaPlayer/ffmpeg_pointers.h"
 #include "TuviMediaPlayer/media_name.h"
 
 #include <chrono>
@@ -36,11 +37,6 @@ struct InputLimits {
     std::chrono::milliseconds stall { 30000 };
     std::chrono::milliseconds reconnect_after { 5000 };
 };
-
-struct FormatContextCloser {
-    void operator()(AVFormatContext* context) const;
-};
-using FormatContext = std::unique_ptr<AVFormatContext, FormatContextCloser>;
 
 // Opens and probes the media; the interrupt stays attached to the context for its later reads.
 // Throws tuvi::base::Error naming the media and the reason (cut short by the deadline or a cancel

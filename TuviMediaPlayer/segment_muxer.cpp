@@ -12,19 +12,6 @@ extern "C" {
 
 namespace tuvi::mediaplayer {
 
-void PacketDeleter::operator()(AVPacket* packet) const
-{
-    av_packet_free(&packet);
-}
-
-PacketPointer make_packet()
-{
-    PacketPointer packet(av_packet_alloc());
-    if (!packet)
-        throw base::Error("out of memory making a recording");
-    return packet;
-}
-
 bool read_segment_packet(AVFormatContext& input, InterruptDeadline& interrupt, AVPacket& packet,
     const std::filesystem::path& media, const std::atomic<bool>& cancelled)
 {

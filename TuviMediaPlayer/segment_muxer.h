@@ -5,6 +5,8 @@
 // written, packets written interleaved by time, the trailer written). One recording worker thread.
 // Failures throw tuvi::base::Error saying what could not be read or written.
 
+#include "TuviMediaPlayer/ffmpeg_pointers.h"
+
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -17,14 +19,6 @@ struct AVStream;
 namespace tuvi::mediaplayer {
 
 class InterruptDeadline;
-
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const;
-};
-// A packet the writers read into, freed with them.
-using PacketPointer = std::unique_ptr<AVPacket, PacketDeleter>;
-// Throws tuvi::base::Error when there is no memory for one.
-PacketPointer make_packet();
 
 // Reads the input's next packet into `packet`; false at the end of the media. Throws
 // SegmentCancelled once `cancelled` is true, tuvi::base::Error naming `media` when the read fails

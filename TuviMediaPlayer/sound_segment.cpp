@@ -47,11 +47,9 @@ public:
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MP3);
         if (!codec)
             throw base::Error("this system's FFmpeg has no MP3 encoder: install one built with libmp3lame");
-        m_encoder = avcodec_alloc_context3(codec);
-        m_frame = av_frame_alloc();
-        m_packet = av_packet_alloc();
-        if (!m_encoder || !m_frame || !m_packet)
-            throw base::Error("out of memory making an MP3 encoder");
+        m_encoder = make_codec_context(*codec);
+        m_frame = make_frame();
+        m_packet = make_packet();
         const AVSampleFormat wanted = AV_SAMPLE_FMT_S16P;
         m_encoder->sample_fmt = lists(codec->sample_fmts, wanted, AV_SAMPLE_FMT_NONE) ? wanted : codec->sample_fmts[0];
         m_encoder->sample_rate = lists(codec->supported_samplerates, decoder.sample_rate, 0) ? decoder.sample_rate
@@ -59,32 +57,23 @@ public:
         av_channel_layout_default(&m_encoder->ch_layout, std::min(decoder.ch_layout.nb_channels, k_max_channels));
         m_encoder->bit_rate = k_mp3_bit_rate;
         m_encoder->time_base = { 1, m_encoder->sample_rate };
-        if (int error = avcodec_open2(m_encoder, codec, nullptr); error < 0)
+        if (int error = avcodec_open2(m_encoder.get(), codec, nullptr); error < 0)
             throw_media_error("cannot open the MP3 encoder", error);
-        if (int error = swr_alloc_set_opts2(&m_resampler, &m_encoder->ch_layout, m_encoder->sample_fmt,
-                m_encoder->sample_rate, &decoder.ch_layout, decoder.sample_fmt, decoder.sample_rate, 0, nullptr);
-            error < 0)
+        SwrContext* resampler = nullptr;
+        int made = swr_alloc_set_opts2(&resampler, &m_encoder->ch_layout, m_encoder->sample_fmt,
+            m_encoder->sample_rate, &decoder.ch_layout, decoder.sample_fmt, decoder.sample_rate, 0, nullptr);
+        m_resampler.reset(resampler);
+        if (made < 0)
+            throw_media_error("cannot convert the sound for MP3", made);
+        if (int error = swr_init(m_resampler.get()); error < 0)
             throw_media_error("cannot convert the sound for MP3", error);
-        if (int error = swr_init(m_resampler); error < 0)
-            throw_media_error("cannot convert the sound for MP3", error);
-        m_fifo = av_audio_fifo_alloc(m_encoder->sample_fmt, m_encoder->ch_layout.nb_channels, m_encoder->frame_size);
+        m_fifo.reset(av_audio_fifo_alloc(m_encoder->sample_fmt, m_encoder->ch_layout.nb_channels, m_encoder->frame_size));
         if (!m_fifo)
-            throw base::Error("out of memory making an MP3 encoder");
+            throw std::bad_alloc();
         AVStream& stream = m_muxer.add_stream();
-        avcodec_parameters_from_context(stream.codecpar, m_encoder);
+        avcodec_parameters_from_context(stream.codecpar, m_encoder.get());
         stream.time_base = m_encoder->time_base;
     }
-
-    ~Mp3Encoder()
-    {
-        av_audio_fifo_free(m_fifo);
-        swr_free(&m_resampler);
-        av_packet_free(&m_packet);
-        av_frame_free(&m_frame);
-        avcodec_free_context(&m_encoder);
-    }
-    Mp3Encoder(const Mp3Encoder&) = delete;
-    Mp3Encoder& operator=(const Mp3Encoder&) = delete;
 
     // `count` samples of the frame from sample `offset` on.
     void add(const AVFrame& frame, int offset, int count)
@@ -103,7 +92,7 @@ public:
     {
         convert(nullptr, 0);
         encode_whole_frames();
-        if (int left = av_audio_fifo_size(m_fifo); left > 0)
+        if (int left = av_audio_fifo_size(m_fifo.get()); left > 0)
             encode_frame(left);
         send(nullptr);
     }
@@ -111,26 +100,26 @@ public:
 private:
     void convert(const uint8_t** in, int count)
     {
-        const int room = swr_get_out_samples(m_resampler, count);
+        const int room = swr_get_out_samples(m_resampler.get(), count);
         if (room <= 0)
             return;
         m_frame->nb_samples = room;
         m_frame->format = m_encoder->sample_fmt;
         av_channel_layout_copy(&m_frame->ch_layout, &m_encoder->ch_layout);
-        if (int error = av_frame_get_buffer(m_frame, 0); error < 0)
+        if (int error = av_frame_get_buffer(m_frame.get(), 0); error < 0)
             throw_media_error("cannot convert the sound for MP3", error);
-        int converted = swr_convert(m_resampler, m_frame->extended_data, room, in, count);
+        int converted = swr_convert(m_resampler.get(), m_frame->extended_data, room, in, count);
         if (converted < 0)
             throw_media_error("cannot convert the sound for MP3", converted);
-        if (converted > 0 && av_audio_fifo_write(m_fifo, reinterpret_cast<void**>(m_frame->extended_data), converted) < converted)
+        if (converted > 0 && av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(m_frame->extended_data), converted) < converted)
             throw base::Error("out of memory recording the sound");
-        av_frame_unref(m_frame);
+        av_frame_unref(m_frame.get());
         encode_whole_frames();
     }
 
     void encode_whole_frames()
     {
-        while (av_audio_fifo_size(m_fifo) >= m_encoder->frame_size)
+        while (av_audio_fifo_size(m_fifo.get()) >= m_encoder->frame_size)
             encode_frame(m_encoder->frame_size);
     }
 
@@ -142,39 +131,39 @@ private:
         m_frame->nb_samples = short_allowed ? samples : m_encoder->frame_size;
         m_frame->format = m_encoder->sample_fmt;
         av_channel_layout_copy(&m_frame->ch_layout, &m_encoder->ch_layout);
-        if (int error = av_frame_get_buffer(m_frame, 0); error < 0)
+        if (int error = av_frame_get_buffer(m_frame.get(), 0); error < 0)
             throw_media_error("cannot encode the sound", error);
         av_samples_set_silence(m_frame->extended_data, 0, m_frame->nb_samples, m_frame->ch_layout.nb_channels,
             m_encoder->sample_fmt);
-        av_audio_fifo_read(m_fifo, reinterpret_cast<void**>(m_frame->extended_data), samples);
+        av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void**>(m_frame->extended_data), samples);
         m_frame->pts = m_samples_out;
         m_samples_out += m_frame->nb_samples;
-        send(m_frame);
-        av_frame_unref(m_frame);
+        send(m_frame.get());
+        av_frame_unref(m_frame.get());
     }
 
     void send(const AVFrame* frame)
     {
-        if (int error = avcodec_send_frame(m_encoder, frame); error < 0)
+        if (int error = avcodec_send_frame(m_encoder.get(), frame); error < 0)
             throw_media_error("cannot encode the sound", error);
         for (;;) {
-            int received = avcodec_receive_packet(m_encoder, m_packet);
+            int received = avcodec_receive_packet(m_encoder.get(), m_packet.get());
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return;
             if (received < 0)
                 throw_media_error("cannot encode the sound", received);
             m_packet->stream_index = 0;
-            av_packet_rescale_ts(m_packet, m_encoder->time_base, m_muxer.stream(0).time_base);
+            av_packet_rescale_ts(m_packet.get(), m_encoder->time_base, m_muxer.stream(0).time_base);
             m_muxer.write(*m_packet);
         }
     }
 
     SegmentMuxer& m_muxer;
-    AVCodecContext* m_encoder { nullptr };
-    SwrContext* m_resampler { nullptr };
-    AVAudioFifo* m_fifo { nullptr };
-    AVFrame* m_frame { nullptr };
-    AVPacket* m_packet { nullptr };
+    CodecContextPointer m_encoder;
+    ResamplerPointer m_resampler;
+    SampleFifoPointer m_fifo;
+    FramePointer m_frame;
+    PacketPointer m_packet;
     int64_t m_samples_out { 0 };
 };
 

@@ -22,26 +22,18 @@ StreamDecoder::StreamDecoder(AVStream& stream, int64_t media_start_ms, const std
     if (!codec)
         throw base::Error("no decoder for the " + std::string(avcodec_get_name(stream.codecpar->codec_id))
                           + " stream of " + base::path_for_message(file));
-    m_context = avcodec_alloc_context3(codec);
-    m_frame = av_frame_alloc();
-    if (!m_context || !m_frame)
-        throw base::Error("out of memory opening " + base::path_for_message(file));
-    if (int error = avcodec_parameters_to_context(m_context, stream.codecpar); error < 0)
+    m_context = make_codec_context(*codec);
+    m_frame = make_frame();
+    if (int error = avcodec_parameters_to_context(m_context.get(), stream.codecpar); error < 0)
         throw_media_error("cannot read the codec parameters of", file, error);
     m_context->pkt_timebase = stream.time_base;
     m_context->max_pixels = k_max_pixels;
-    if (int error = avcodec_open2(m_context, codec, nullptr); error < 0)
+    if (int error = avcodec_open2(m_context.get(), codec, nullptr); error < 0)
         throw_media_error("cannot open the decoder of", file, error);
     if (stream.start_time != AV_NOPTS_VALUE)
         m_start_ms = std::llround(stream.start_time * m_ms_per_tick);
     else
         m_start_ms = media_start_ms;
-}
-
-StreamDecoder::~StreamDecoder()
-{
-    av_frame_free(&m_frame);
-    avcodec_free_context(&m_context);
 }
 
 int64_t StreamDecoder::time_ms(const AVFrame& frame) const
@@ -54,23 +46,23 @@ int64_t StreamDecoder::time_ms(const AVFrame& frame) const
 
 bool StreamDecoder::decode(const AVPacket* packet, const std::function<void(const AVFrame&)>& receiver)
 {
-    int sent = avcodec_send_packet(m_context, packet);
+    int sent = avcodec_send_packet(m_context.get(), packet);
     if (sent < 0 && sent != AVERROR_EOF && sent != AVERROR(EAGAIN))
         return false;
     for (;;) {
-        int received = avcodec_receive_frame(m_context, m_frame);
+        int received = avcodec_receive_frame(m_context.get(), m_frame.get());
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
             return true;
         if (received < 0)
             return false;
         receiver(*m_frame);
-        av_frame_unref(m_frame);
+        av_frame_unref(m_frame.get());
     }
 }
 
 void StreamDecoder::flush()
 {
-    avcodec_flush_buffers(m_context);
+    avcodec_flush_buffers(m_context.get());
 }
 
 }

@@ -3,12 +3,12 @@
 // One stream of a media file and its codec: packets in, decoded AVFrames out. The media file owns
 // one per stream it plays; one thread at a time (the decoding thread).
 
+#include "TuviMediaPlayer/ffmpeg_pointers.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
 
-struct AVCodecContext;
-struct AVFrame;
 struct AVPacket;
 struct AVStream;
 
@@ -20,7 +20,6 @@ public:
     // stream does not say (HLS). Throws tuvi::base::Error naming the file when the stream's codec
     // is missing or refuses.
     StreamDecoder(AVStream& stream, int64_t media_start_ms, const std::filesystem::path& file);
-    ~StreamDecoder();
     StreamDecoder(const StreamDecoder&) = delete;
     StreamDecoder& operator=(const StreamDecoder&) = delete;
 
@@ -36,8 +35,8 @@ public:
     void flush();
 
 private:
-    AVCodecContext* m_context { nullptr };
-    AVFrame* m_frame { nullptr };
+    CodecContextPointer m_context;
+    FramePointer m_frame;
     int m_stream_index { -1 };
     int64_t m_start_ms { 0 };
     double m_ms_per_tick { 0 };

@@ -10,6 +10,7 @@
 #include "platform/base/error.h"
 
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -53,6 +54,8 @@ void open_bytes(const uint8_t* data, size_t size)
                 if (int64_t(picture.width) * picture.height > k_max_pixels)
                     std::abort();
     } catch (const tuvi::base::Error&) {
+    } catch (const std::bad_alloc&) {
+        // The player's decoding thread turns this into its "out of memory" status.
     }
     ::close(file);
 }

@@ -101,14 +101,31 @@ TEST_F(MediaFileTest, ATruncatedFileEndsAtItsLastGoodFrame)
         EXPECT_GT(decoded.pictures[i].time_ms, decoded.pictures[i - 1].time_ms);
 }
 
+// The damaged WebM (found by the fuzzer) asks its decoder for something the decoder refuses only
+// once it has been made: what the half-made decoder holds is freed (the sanitizer build reports a
+// leak otherwise).
 TEST_F(MediaFileTest, RefusesWhatItCannotPlayNamingTheFile)
 {
     test::TempFolder folder;
     auto text = folder.write("notes.mp4", "these are lecture notes, not a video\n");
-    for (const auto& file : { folder / "missing.mp4", text }) {
+    auto refused = std::filesystem::path(MEDIA_FUZZ_CORPUS) / "decoder-refuses.webm";
+    for (const auto& file : { folder / "missing.mp4", text, refused }) {
         std::string message = test::error_of([&] { MediaFile media(located(file), interrupt); });
         EXPECT_NE(message.find(file.filename().string()), std::string::npos) << message;
     }
+}
+
+// A transport stream (found by the fuzzer) whose sound changes its sample format and channels
+// between frames: each frame is converted from its own shape, into the one the stream started
+// with, and decoding runs to the end.
+TEST_F(MediaFileTest, SoundThatChangesItsShapeMidStreamKeepsTheFormatItStartedWith)
+{
+    MediaFile media(located(std::filesystem::path(MEDIA_FUZZ_CORPUS) / "sound-shape-changes.ts"), interrupt);
+    const AudioFormat format = media.audio_format();
+    Decoded decoded = decode_all(media);
+    EXPECT_EQ(media.audio_format().channels, format.channels);
+    for (const AudioChunk& chunk : decoded.sound)
+        EXPECT_EQ(chunk.samples.size() % format.channels, 0u);
 }
 
 }
