@@ -34,7 +34,7 @@
 #include "platform/com/object_safety.h"
 #include "platform/com/property_bag.h"
 #include "platform/com/property_notify.h"
-#include "platform/ui/ole_window.h"
+#include "platform/browser/ole_window.h"
 
 #include <utility>
 #include <vector>
@@ -44,7 +44,7 @@ namespace tuvi::common {
 template <class Impl, class Dual, class ControlForm>
 class ControlObject
     : public com::Object<com::Dispatch<Impl, Dual>, com::ConnectionPointContainer, com::PersistPropertyBag,
-          com::ObjectSafety<Dual>, com::SupportErrorInfo<Dual>, com::ProvideClassInfo, ui::OleWindow>,
+          com::ObjectSafety<Dual>, com::SupportErrorInfo<Dual>, com::ProvideClassInfo, browser::OleWindow>,
       public FormSurface {
 public:
     // The form behind the surface: what a container shows and the mouse acts on.

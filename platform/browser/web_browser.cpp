@@ -3,11 +3,11 @@
 #include "platform/base/text.h"
 #include "platform/browser/page.h"
 #include "platform/browser/page_charset.h"
+#include "platform/browser/ole_window.h"
 #include "platform/browser/page_outline.h"
 #include "platform/browser/script_text.h"
 #include "platform/browser/utf8_error.h"
 #include "platform/ui/handler.h"
-#include "platform/ui/ole_window.h"
 
 #include <cairo.h>
 #include <cmath>
@@ -95,7 +95,7 @@ ui::Form* WebBrowser::object_form(int index) const
     const auto& objects = m_document->page().objects();
     if (index < 0 || static_cast<size_t>(index) >= objects.size() || !objects[index])
         return nullptr;
-    com::ComPtr<ui::IOleWindow> window = objects[index].query<ui::IOleWindow>();
+    com::ComPtr<IOleWindow> window = objects[index].query<IOleWindow>();
     ui::Form* form = nullptr;
     if (!window || com::FAILED(window->GetWindow(&form)))
         return nullptr;

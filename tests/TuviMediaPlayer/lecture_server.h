@@ -5,7 +5,7 @@
 // the player and it to make the network's faults happen on demand: a server that stops sending,
 // a connection cut in the middle of a file.
 
-#include "tests/host/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "tests/host/tuvi_process.h"
+#include "tests/host/tuvi_in_process.h"
 #include "tests/platform/com/temp_registry.h"
 #include "tests/platform/com/test_control_interface.h"
 
@@ -42,11 +42,11 @@ std::string expected_description()
 TEST(DescribeVerb, PrintsALibrarysClassesWithoutRegisteringThem)
 {
     TempRegistry::use();
-    Outcome described = run_tuvi("describe " + quoted(k_library));
+    Outcome described = run_tuvi_in_process({ "describe", k_library });
     EXPECT_EQ(described.status, 0) << described.err;
     EXPECT_EQ(described.out, expected_description() + "  library   " + k_library + "\n");
 
-    Outcome unregistered = run_tuvi("describe TuviTest.TestControl");
+    Outcome unregistered = run_tuvi_in_process({ "describe", "TuviTest.TestControl" });
     EXPECT_EQ(unregistered.status, 1);
     EXPECT_THAT(unregistered.err, HasSubstr("TuviTest.TestControl cannot be created: ProgID \"TuviTest.TestControl\" is not registered"));
 }
@@ -54,8 +54,8 @@ TEST(DescribeVerb, PrintsALibrarysClassesWithoutRegisteringThem)
 TEST(DescribeVerb, PrintsARegisteredClassByItsProgId)
 {
     TempRegistry::use();
-    ASSERT_EQ(run_tuvi("register " + quoted(k_library)).status, 0);
-    Outcome described = run_tuvi("describe TuviTest.TestControl");
+    ASSERT_EQ(run_tuvi_in_process({ "register", k_library }).status, 0);
+    Outcome described = run_tuvi_in_process({ "describe", "TuviTest.TestControl" });
     EXPECT_EQ(described.status, 0) << described.err;
     EXPECT_EQ(described.out, expected_description());
 }
@@ -64,16 +64,16 @@ TEST(DescribeVerb, FailsClearlyOnWhatIsNoControlLibrary)
 {
     TempRegistry::use();
     const std::string base_library = NOT_A_SERVER_LIBRARY;
-    Outcome not_control = run_tuvi("describe " + quoted(base_library));
+    Outcome not_control = run_tuvi_in_process({ "describe", base_library });
     EXPECT_EQ(not_control.status, 1);
     EXPECT_THAT(not_control.out, IsEmpty());
     EXPECT_THAT(not_control.err, HasSubstr(base_library + " is not a control library"));
 
-    Outcome missing = run_tuvi("describe /nonexistent/Missing.so");
+    Outcome missing = run_tuvi_in_process({ "describe", "/nonexistent/Missing.so" });
     EXPECT_EQ(missing.status, 1);
     EXPECT_THAT(missing.err, HasSubstr("cannot load /nonexistent/Missing.so"));
 
-    Outcome nothing = run_tuvi("describe");
+    Outcome nothing = run_tuvi_in_process({ "describe" });
     EXPECT_EQ(nothing.status, 2);
     EXPECT_THAT(nothing.err, HasSubstr("LIB|PROGID is required"));
 }

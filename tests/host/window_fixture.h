@@ -6,7 +6,7 @@
 
 #include "platform/image/bmp.h"
 #include "platform/ui/png_file.h"
-#include "tests/host/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/host/x_display.h"
 #include "tests/support/bitmaps.h"
 #include "tests/support/temp_folder.h"

@@ -5,7 +5,7 @@
 // a window to close as a window manager's close button does.
 
 #include "platform/image/bitmap.h"
-#include "tests/host/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <memory>
 #include <string>
