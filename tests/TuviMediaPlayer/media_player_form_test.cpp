@@ -1,11 +1,11 @@
 #include "TuviMediaPlayer/TMediaPlayerForm.h"
 
 #include "contracts/frame_block.h"
+#include "contracts/rate_block.h"
 #include "platform/kernel/named_mutex.h"
 #include "platform/base/text.h"
 #include "platform/loop/loop.h"
 #include "platform/ui/rendering.h"
-#include "contracts/rate_block.h"
 #include "tests/TuviMediaPlayer/form_reports.h"
 #include "tests/TuviMediaPlayer/disk_audio.h"
 #include "tests/TuviMediaPlayer/recording_media.h"
@@ -14,6 +14,7 @@
 #include "tests/support/error_of.h"
 #include "tests/support/temp_folder.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <fstream>
@@ -271,6 +272,18 @@ TEST_F(MediaPlayerFormTest, ThePicturesFollowTheRateBlockWhoeverWritesIt)
     clock.advance(500);
     EXPECT_NEAR(form.PositionMs(), 1700, 2 * 20) << "another writer's rate from the next frame on";
     EXPECT_DOUBLE_EQ(form.Rate(), 2.0);
+}
+
+TEST_F(MediaPlayerFormTest, ARateOffTheBlocksGridIsRefusedAndChangesNothing)
+{
+    form.OpenMedia(lecture());
+    form.SetRate(1.4);
+    for (const double off : { 1.25, 0.4, 8.1, std::nan("") }) {
+        EXPECT_EQ(test::error_of([&] { form.SetRate(off); }), "the rate must be between 0.5 and 8.0 in steps of 0.1")
+            << off;
+        EXPECT_DOUBLE_EQ(form.Rate(), 1.4) << off;
+        EXPECT_EQ(contracts::RateBlock::open_existing()->difference(), 14) << off;
+    }
 }
 
 TEST_F(MediaPlayerFormTest, SaysSoWhenNoSpeedFilterCanStretchTheSound)
