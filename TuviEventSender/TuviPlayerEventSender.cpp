@@ -1,11 +1,10 @@
 #include "TuviEventSender/TuviPlayerEventSender.h"
 
-#include "common/wire_contract.h"
+#include "contracts/event_codes.h"
+#include "contracts/event_message.h"
 #include "platform/base/error.h"
 #include "platform/base/format.h"
 #include "platform/ui/handler.h"
-
-#include <string>
 
 namespace tuvi::sender {
 
@@ -13,7 +12,7 @@ namespace {
 
 constexpr int k_design_width = 385;
 constexpr int k_design_height = 84;
-using common::wire::k_last_port;
+using contracts::wire::k_last_port;
 
 }
 
@@ -30,7 +29,7 @@ TTuviPlayerEventSender::TTuviPlayerEventSender()
     Timer1.on_timer = [this] { Timer1Timer(); };
 
     ClientSocket.set_host("localhost");
-    ClientSocket.set_port(common::wire::k_base_port);
+    ClientSocket.set_port(contracts::wire::k_base_port);
 }
 
 void TTuviPlayerEventSender::SetEnabledTimer(int32_t enabled)
@@ -59,10 +58,7 @@ void TTuviPlayerEventSender::SendEvent(std::string_view code, std::string_view v
 {
     if (ClientSocket.state() != net::ClientState::active)
         return;
-    std::string message;
-    message.reserve(code.size() + value.size() + 1);
-    message.append(code).append(value).push_back(common::wire::k_end_of_message);
-    ClientSocket.send(message);
+    ClientSocket.send(contracts::encode_message(code, value));
 }
 
 void TTuviPlayerEventSender::Timer1Timer() { ui::call_handler(on_timer); }

@@ -1,8 +1,8 @@
 #include "TuviMediaPlayer/TMediaPlayerForm.h"
 
-#include "TuviMediaPlayer/bookmark_frame.h"
 #include "TuviMediaPlayer/media_name.h"
 #include "TuviMediaPlayer/sound_graph.h"
+#include "contracts/frame_block.h"
 #include "platform/base/error.h"
 #include "platform/base/file_bytes.h"
 #include "platform/base/format.h"
@@ -10,7 +10,6 @@
 #include "platform/loop/loop.h"
 #include "platform/ui/full_screen.h"
 #include "platform/ui/handler.h"
-#include "speedfilter/rate_block.h"
 
 #include <string_view>
 
@@ -22,6 +21,10 @@ constexpr int k_design_width = 320;
 constexpr int k_design_height = 240;
 constexpr int k_caption_height = 40;
 constexpr int k_caption_font_height = -18;
+// Room in the frame block for a picture of up to 3840 x 2160; shared memory takes pages only where
+// they are written, so a smaller lecture costs only its own size.
+constexpr int k_bookmark_max_width = 3840;
+constexpr int k_bookmark_max_height = 2160;
 
 // Status texts of the player, as the player control shows them in its status line.
 constexpr const char* k_ready_text = "재생 준비 완료";              // ready to play
@@ -57,6 +60,7 @@ TMediaPlayerForm::TMediaPlayerForm()
     , CaptionLabel(ui::create<ui::Label>(*this))
     , FrameTimer(ui::create<ui::Timer>(*this))
     , m_playback(loop::Loop::current().clock())
+    , m_rate(m_playback)
 {
     set_caption("TuviMediaPlayer");
     set_client_width(k_design_width);
@@ -105,6 +109,10 @@ TMediaPlayerForm::TMediaPlayerForm()
         if (m_sound)
             m_sound->queue(chunk);
     };
+    m_volume.on_gain = [this](double gain) {
+        if (m_sound)
+            m_sound->set_gain(gain);
+    };
 }
 
 TMediaPlayerForm::~TMediaPlayerForm()
@@ -134,6 +142,23 @@ void TMediaPlayerForm::OpenServerItem(const std::string& host, int32_t port, int
 {
     OpenNamed("item " + std::to_string(item), [&] { return locate_media(server_item_url(host, port, item)); });
 }
+
+void TMediaPlayerForm::OpenMediaFile(const std::string& name)
+{
+    if (Streamed())
+        OpenServerMedia(m_server_ip, m_server_port, name);
+    else
+        OpenMedia(name);
+}
+
+void TMediaPlayerForm::SetMediaItem(int32_t item)
+{
+    m_media_item = item;
+    if (Streamed())
+        OpenServerItem(m_server_ip, m_server_port, item);
+}
+
+bool TMediaPlayerForm::Streamed() const { return !m_server_ip.empty() && m_server_port != 0; }
 
 void TMediaPlayerForm::OpenNamed(const std::string& name, const std::function<MediaLocation()>& locate)
 {
@@ -167,8 +192,8 @@ void TMediaPlayerForm::MediaOpened()
 {
     // Read before the first seek, whose report would keep the start in its place.
     std::optional<int64_t> resume = m_resume ? m_resume_store.position(m_media_key, DurationMs()) : std::nullopt;
-    OpenRateBlock();
-    FollowRateBlock();
+    m_rate.open_block();
+    m_rate.follow();
     if (on_duration)
         on_duration(DurationMs());
     if (resume) {
@@ -210,40 +235,6 @@ void TMediaPlayerForm::OpenSound()
     } catch (const base::Error& error) {
         Status(k_no_sound_text + base::ansi_to_utf8(error.message()));
     }
-}
-
-// A block that cannot be made leaves the rate to the media clock alone; a new block takes the rate
-// the player already plays at.
-void TMediaPlayerForm::OpenRateBlock()
-{
-    if (m_rate_block)
-        return;
-    try {
-        m_rate_block = speedfilter::RateBlock::open_or_create();
-    } catch (const base::Error&) {
-        return;
-    }
-    if (m_rate_block->existed())
-        return;
-    if (std::optional<int> tenths = speedfilter::rate_tenths(m_playback.rate()))
-        m_rate_block->set_tenths(*tenths);
-}
-
-// Another writer (the player control's own speed buttons through another player, ratewriter) may
-// change the block: the speed filter plays what it says, so the pictures do too. A difference
-// outside the filter's range is one the filter rewrites to 1.0 at its next sample.
-void TMediaPlayerForm::FollowRateBlock()
-{
-    if (!m_rate_block)
-        return;
-    const int tenths = m_rate_block->difference();
-    if (tenths < speedfilter::k_min_tenths || tenths > speedfilter::k_max_tenths)
-        return;
-    // Only a change re-anchors the clock: re-anchoring on every frame would drop a fraction of a
-    // millisecond each time.
-    const double rate = speedfilter::tenths_rate(tenths);
-    if (rate != m_playback.rate())
-        m_playback.set_rate(rate);
 }
 
 void TMediaPlayerForm::OpenCaptions(const std::string& name)
@@ -304,22 +295,12 @@ void TMediaPlayerForm::SetPositionMs(int64_t ms)
 
 void TMediaPlayerForm::SetRate(double rate)
 {
-    if (rate != m_playback.rate())
+    const double played = PlaybackRate::on_grid(rate);
+    if (played != m_rate.rate())
         m_recording.end(PositionMs(), SegmentEnd::SpeedChange);
-    OpenRateBlock();
-    std::optional<int> tenths = speedfilter::rate_tenths(rate);
-    if (m_rate_block && tenths)
-        m_rate_block->set_tenths(*tenths);
-    m_playback.set_rate(rate);
-    bool stretched = m_rate_block && m_sound && m_sound->stretches();
-    if (m_sound && !stretched && rate != 1.0)
+    m_rate.set(played);
+    if (m_sound && !m_rate.sound_follows(*m_sound) && played != 1.0)
         Status(k_sound_unstretched_text);
-}
-
-void TMediaPlayerForm::VolumeChanged()
-{
-    if (m_sound)
-        m_sound->set_gain(m_volume.gain());
 }
 
 void TMediaPlayerForm::SetFullScreen(bool full_screen)
@@ -374,7 +355,7 @@ void TMediaPlayerForm::InitBookmark(const std::string& key)
     m_bookmark_frame.reset();
     m_bookmark_refusal.clear();
     try {
-        m_bookmark_frame = std::make_unique<BookmarkFrame>(key);
+        m_bookmark_frame = std::make_unique<contracts::FrameBlockWriter>(key, k_bookmark_max_width, k_bookmark_max_height);
     } catch (const base::Error& error) {
         m_bookmark_refusal = error.message();
         Status(k_no_bookmarks_text + base::ansi_to_utf8(m_bookmark_refusal));
@@ -390,7 +371,8 @@ void TMediaPlayerForm::PlaceBookmark()
     const VideoFrame* picture = m_playback.picture();
     if (!picture)
         throw base::Error("the player shows no picture to bookmark yet");
-    if (!m_bookmark_frame->place(*picture)) {
+    if (!m_bookmark_frame->place(image::Bitmap(picture->width, picture->height, picture->rgb),
+            static_cast<uint32_t>(picture->time_ms))) {
         Status(k_bookmark_block_held_text);
         return;
     }
@@ -410,7 +392,7 @@ void TMediaPlayerForm::StopRecording()
 
 void TMediaPlayerForm::FrameTimerTimer()
 {
-    FollowRateBlock();
+    m_rate.follow();
     m_playback.advance();
     ShowCaption();
     if (m_playback.state() != mediaplayer::PlayState::Playing)

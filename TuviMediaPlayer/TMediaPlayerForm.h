@@ -4,16 +4,16 @@
 // object box: the video picture scaled to the box (Screen) with the caption line under it
 // (CaptionLabel). It plays one media file at a time: Playback decodes it against the media clock,
 // FrameTimer moves it on while it plays, the sound goes through the sound graph (where the speed
-// filter stretches it) to the audio device. The rate lives in the rate block the speed filter
-// reads: SetRate writes it, and the media clock follows what the block says on every frame, so
-// pictures keep in step with the sound whoever set the rate. It records segments of what it plays
+// filter stretches it) to the audio device. The rate is PlaybackRate's: SetRate sets it there, and
+// on every frame the media clock follows the rate block the speed filter reads, so pictures keep
+// in step with the sound whoever set the rate. It records segments of what it plays
 // (SegmentRecording): a seek, a speed change, a stop or the end of the lecture ends a segment
 // there. Its automation object
 // forwards every member here and passes the on_... reports to the page, which sends them to the
 // player control.
 //
 // A lecture is a local file or an http/https address (media_name.h); a lecture server's is made
-// from ServerIP, ServerPort and MediaFile or MediaItem. Decoding runs on its own thread
+// from ServerIP, ServerPort and MediaFile or MediaItem, which the form keeps as the page set them. Decoding runs on its own thread
 // (playback.h): FrameTimer runs while media is open, sees it open, and shows the buffering status
 // while a server runs short.
 //
@@ -33,6 +33,7 @@
 // a player shows them. UI thread only, with a current loop.
 
 #include "TuviMediaPlayer/playback.h"
+#include "TuviMediaPlayer/playback_rate.h"
 #include "TuviMediaPlayer/player_volume.h"
 #include "TuviMediaPlayer/resume_store.h"
 #include "TuviMediaPlayer/sami_captions.h"
@@ -48,13 +49,12 @@
 #include <optional>
 #include <string>
 
-namespace tuvi::speedfilter {
-class RateBlock;
+namespace tuvi::contracts {
+class FrameBlockWriter;
 }
 
 namespace tuvi::mediaplayer {
 
-class BookmarkFrame;
 class SoundGraph;
 
 class TMediaPlayerForm final : public ui::Form {
@@ -71,6 +71,22 @@ public:
     void OpenServerMedia(const std::string& host, int32_t port, const std::string& media_file);
     // Opens a lecture server's item N: http://HOST:PORT/items/N.mp4.
     void OpenServerItem(const std::string& host, int32_t port, int32_t item);
+
+    // The lecture server (UTF-8 address and port) that MediaFile and MediaItem name once both are
+    // set; until then MediaFile is a name OpenMedia opens.
+    const std::string& ServerIP() const { return m_server_ip; }
+    void SetServerIP(const std::string& ip) { m_server_ip = ip; }
+    int32_t ServerPort() const { return m_server_port; }
+    void SetServerPort(int32_t port) { m_server_port = port; }
+    // Opens the media file of the lecture server, or the name itself while none is set.
+    void OpenMediaFile(const std::string& name);
+    int32_t MediaItem() const { return m_media_item; }
+    // Keeps the item and opens it from the lecture server when one is set.
+    void SetMediaItem(int32_t item);
+    // Kept for the page; it changes nothing in playing.
+    int32_t AccessMode() const { return m_access_mode; }
+    void SetAccessMode(int32_t mode) { m_access_mode = mode; }
+
     // How long opening and reading may wait, for what is opened from now on.
     void SetInputLimits(const InputLimits& limits) { m_input_limits = limits; }
     const std::string& MediaName() const { return m_media_name; }
@@ -92,14 +108,13 @@ public:
     int64_t PositionMs() const { return m_playback.position_ms(); }
     void SetPositionMs(int64_t ms);
     int64_t DurationMs() const { return m_playback.length_ms(); }
-    double Rate() const { return m_playback.rate(); }
-    // Plays at the rate (0.5..8.0 on the 0.1 grid) from now on: writes it into the rate block,
-    // from which the speed filter stretches the sound.
+    double Rate() const { return m_rate.rate(); }
+    // Plays at the rate (0.5..8.0 on the 0.1 grid) from now on, exactly as the speed filter plays
+    // it (PlaybackRate). Throws tuvi::base::Error, changing nothing, for a rate off the grid.
     void SetRate(double rate);
 
+    // Its setters reach the sound at once.
     PlayerVolume& Volume() { return m_volume; }
-    // After a change of Volume().
-    void VolumeChanged();
 
     bool FullScreen() const { return m_full_screen; }
     void SetFullScreen(bool full_screen);
@@ -144,6 +159,8 @@ public:
 
 private:
     void OpenNamed(const std::string& name, const std::function<MediaLocation()>& locate);
+    // Both ServerIP and ServerPort are set: MediaFile and MediaItem name the lecture server's media.
+    bool Streamed() const;
     void MediaOpened();
     // The reason in code page 949.
     void CannotOpen(const std::string& reason);
@@ -154,8 +171,6 @@ private:
     void ReportPosition();
     void Status(const std::string& text);
     void OpenSound();
-    void OpenRateBlock();
-    void FollowRateBlock();
     void ShowFullScreen(bool full_screen);
     // Keeps the position of the open media for the next open.
     void KeepPosition();
@@ -163,10 +178,11 @@ private:
     void FormKeyDown(ui::KeyCode& key, ui::ShiftState shift);
 
     Playback m_playback;
+    PlaybackRate m_rate;
     std::unique_ptr<SoundGraph> m_sound;
-    // Held while media is open, so that the rate set stays when no speed filter holds the block.
-    std::unique_ptr<speedfilter::RateBlock> m_rate_block;
-    std::unique_ptr<BookmarkFrame> m_bookmark_frame;
+    // Held from initBookmark on, so that block and mutex live until the player goes, whoever reads
+    // them meanwhile.
+    std::unique_ptr<contracts::FrameBlockWriter> m_bookmark_frame;
     // Why the key given to InitBookmark names no block (code page 949); empty when it does.
     std::string m_bookmark_refusal;
     SamiCaptions m_captions;
@@ -180,6 +196,10 @@ private:
     // position.
     std::string m_media_key;
     std::string m_caption_name;
+    std::string m_server_ip;
+    int32_t m_server_port { 0 };
+    int32_t m_media_item { 0 };
+    int32_t m_access_mode { 0 };
     bool m_full_screen { false };
     bool m_captions_shown { true };
     int64_t m_last_report_ms { -1 };

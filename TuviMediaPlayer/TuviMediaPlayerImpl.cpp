@@ -4,7 +4,6 @@
 #include "platform/base/error.h"
 #include "platform/base/text.h"
 #include "platform/com/class_factory.h"
-#include "speedfilter/rate_words.h"
 #include "speedfilter/stretch_setting.h"
 
 #include <cmath>
@@ -138,20 +137,14 @@ HRESULT Impl::get_Volume(int32_t* value) { return read(value, form().Volume().hu
 
 HRESULT Impl::put_Volume(int32_t value)
 {
-    return guard([&] {
-        form().Volume().set_hundredths_db(value);
-        form().VolumeChanged();
-    });
+    return guard([&] { form().Volume().set_hundredths_db(value); });
 }
 
 HRESULT Impl::get_Mute(int32_t* value) { return read(value, form().Volume().muted() ? 1 : 0); }
 
 HRESULT Impl::put_Mute(int32_t value)
 {
-    return guard([&] {
-        form().Volume().set_muted(value != 0);
-        form().VolumeChanged();
-    });
+    return guard([&] { form().Volume().set_muted(value != 0); });
 }
 
 HRESULT Impl::get_DisplaySize(int32_t* value) { return read(value, form().FullScreen() ? k_display_full_screen : 0); }
@@ -188,18 +181,12 @@ HRESULT Impl::SetPosition(int32_t ms)
 
 HRESULT Impl::SetVolume(int32_t volume)
 {
-    return guard([&] {
-        form().Volume().set_percent(volume);
-        form().VolumeChanged();
-    });
+    return guard([&] { form().Volume().set_percent(volume); });
 }
 
 HRESULT Impl::ToggleMute()
 {
-    return guard([&] {
-        form().Volume().set_muted(!form().Volume().muted());
-        form().VolumeChanged();
-    });
+    return guard([&] { form().Volume().set_muted(!form().Volume().muted()); });
 }
 
 HRESULT Impl::ToggleFullScreen()
@@ -219,9 +206,7 @@ HRESULT Impl::get_MediaFile(std::u16string* value)
 
 HRESULT Impl::put_MediaFile(const std::u16string& value)
 {
-    if (!streamed())
-        return put_FileName(value);
-    return guard([&] { form().OpenServerMedia(utf8(m_server_ip), m_server_port, utf8(value)); });
+    return guard([&] { form().OpenMediaFile(utf8(value)); });
 }
 
 HRESULT Impl::get_WebScriptURL(std::u16string* value)
@@ -234,43 +219,32 @@ HRESULT Impl::put_WebScriptURL(const std::u16string& value)
     return put_SAMIFileName(value);
 }
 
-HRESULT Impl::get_ServerIP(std::u16string* value) { return read(value, m_server_ip); }
+HRESULT Impl::get_ServerIP(std::u16string* value) { return read(value, base::utf8_to_utf16(form().ServerIP())); }
 
 HRESULT Impl::put_ServerIP(const std::u16string& value)
 {
-    m_server_ip = value;
-    return S_OK;
+    return guard([&] { form().SetServerIP(utf8(value)); });
 }
 
-HRESULT Impl::get_ServerPort(int32_t* value) { return read(value, m_server_port); }
+HRESULT Impl::get_ServerPort(int32_t* value) { return read(value, form().ServerPort()); }
 
 HRESULT Impl::put_ServerPort(int32_t value)
 {
-    m_server_port = value;
-    return S_OK;
+    return guard([&] { form().SetServerPort(value); });
 }
 
-HRESULT Impl::get_MediaItem(int32_t* value) { return read(value, m_media_item); }
+HRESULT Impl::get_MediaItem(int32_t* value) { return read(value, form().MediaItem()); }
 
 HRESULT Impl::put_MediaItem(int32_t value)
 {
-    m_media_item = value;
-    if (!streamed())
-        return S_OK;
-    return guard([&] { form().OpenServerItem(utf8(m_server_ip), m_server_port, value); });
+    return guard([&] { form().SetMediaItem(value); });
 }
 
-bool Impl::streamed() const
-{
-    return !m_server_ip.empty() && m_server_port != 0;
-}
-
-HRESULT Impl::get_AccessMode(int32_t* value) { return read(value, m_access_mode); }
+HRESULT Impl::get_AccessMode(int32_t* value) { return read(value, form().AccessMode()); }
 
 HRESULT Impl::put_AccessMode(int32_t value)
 {
-    m_access_mode = value;
-    return S_OK;
+    return guard([&] { form().SetAccessMode(value); });
 }
 
 HRESULT Impl::ToggleCaption()
@@ -287,12 +261,7 @@ HRESULT Impl::get_Rate(double* value) { return read(value, form().Rate()); }
 
 HRESULT Impl::put_Rate(double value)
 {
-    return guard([&] {
-        if (!speedfilter::rate_tenths(value))
-            throw base::Error("the rate must be between 0.5 and 8.0 in steps of 0.1");
-        // Exactly the rate the speed filter plays for it, so pictures and sound keep in step.
-        form().SetRate(speedfilter::block_rate(value));
-    });
+    return guard([&] { form().SetRate(value); });
 }
 
 HRESULT Impl::get_Position(int32_t* value) { return read(value, static_cast<int32_t>(form().PositionMs())); }

@@ -81,13 +81,6 @@ protected:
 
 private:
     void connect_reports();
-    // MediaFile and MediaItem name a file of the lecture server ServerIP:ServerPort.
-    bool streamed() const;
-
-    std::u16string m_server_ip;
-    int32_t m_server_port { 0 };
-    int32_t m_media_item { 0 };
-    int32_t m_access_mode { 0 };
 };
 
 }

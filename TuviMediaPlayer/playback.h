@@ -21,7 +21,7 @@
 #include "TuviMediaPlayer/media_clock.h"
 #include "TuviMediaPlayer/media_input.h"
 #include "TuviMediaPlayer/media_source.h"
-#include "common/wire_contract.h"
+#include "contracts/event_codes.h"
 
 #include <functional>
 #include <memory>
@@ -31,7 +31,7 @@
 namespace tuvi::mediaplayer {
 
 // The play states a player reports, with the values the player page's reports carry.
-using PlayState = common::wire::PlayState;
+using PlayState = contracts::wire::PlayState;
 
 class Playback {
 public:

@@ -19,7 +19,7 @@
 #include "TuviPlayer/event_channel.h"
 #include "TuviPlayer/player_model.h"
 
-#include "common/wire_contract.h"
+#include "contracts/event_codes.h"
 #include "platform/browser/web_browser.h"
 #include "platform/image/bitmap.h"
 #include "platform/ui/form.h"
@@ -46,7 +46,7 @@ public:
     // FormCreate: opens the event server on event_base_port or the first higher port that opens,
     // and lays the transport bar out for the design size. Throws tuvi::base::Error when no port
     // up to the last one opens.
-    explicit TTuviPlayerLibrary(int event_base_port = common::wire::k_base_port);
+    explicit TTuviPlayerLibrary(int event_base_port = contracts::wire::k_base_port);
 
     const PlayerModel& model() const { return m_model; }
 

@@ -32,7 +32,7 @@ public:
     static com::ClassRegistration registration();
 
     // The event server searches from `event_base_port` up (tests give a free port).
-    explicit TTuviPlayerLibraryImpl(int event_base_port = common::wire::k_base_port);
+    explicit TTuviPlayerLibraryImpl(int event_base_port = contracts::wire::k_base_port);
 
     HRESULT Play() override;
     HRESULT Pause() override;

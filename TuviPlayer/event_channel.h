@@ -1,13 +1,14 @@
 #pragma once
 
-// EventChannel: the player control's end of the loopback wire (common/wire_contract.h). It owns
+// EventChannel: the player control's end of the loopback wire (contracts/event_codes.h). It owns
 // the server the page's event sender connects to, cuts each connection's bytes into messages
-// (one MessageSplitter per connection), decodes them into code and value, and keeps the queue of
-// automation events waiting for the form's Timer1, so that they never reach the container from
-// inside a call or a socket notification. The form (TTuviPlayerLibrary) wires the server's
+// (one MessageSplitter per connection), decodes them into code and value (event_message.h), and
+// keeps the queue of automation events waiting for the form's Timer1, so that they never reach the
+// container from inside a call or a socket notification. The form (TTuviPlayerLibrary) wires the server's
 // notifications to its handlers and acts on the messages. UI thread only, with a current loop.
 
-#include "TuviPlayer/message_splitter.h"
+#include "contracts/event_message.h"
+#include "contracts/message_splitter.h"
 
 #include "platform/net/tcp_server.h"
 
@@ -30,14 +31,7 @@ struct PostedEvent {
     std::string param2;
 };
 
-// One message of the page: its code and the value text after it.
-struct PageMessage {
-    int32_t code { 0 };
-    std::string value;
-};
-
-// The message's code and value; nothing for a message without a value or whose code is not a number.
-std::optional<PageMessage> decode_message(std::string_view message);
+using contracts::PageMessage;
 
 class EventChannel {
 public:
@@ -59,7 +53,7 @@ public:
 
 private:
     net::TcpServer m_server;
-    std::map<net::ClientId, MessageSplitter> m_splitters; // the unfinished message of each connection
+    std::map<net::ClientId, contracts::MessageSplitter> m_splitters; // the unfinished message of each connection
     std::deque<PostedEvent> m_posted;
 };
 

@@ -1,7 +1,6 @@
 #include "TuviPlayer/kpl_name.h"
 
-#include "TuviPlayer/number_text.h"
-
+#include "contracts/number_text.h"
 #include "platform/base/error.h"
 #include "platform/base/format.h"
 
@@ -9,6 +8,10 @@
 #include <vector>
 
 namespace tuvi::player {
+
+using contracts::parse_integer;
+using contracts::parse_real;
+using contracts::truncate_to_int32;
 
 namespace {
 

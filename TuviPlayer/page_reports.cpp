@@ -3,15 +3,19 @@
 
 #include "TuviPlayer/TuviPlayer.h"
 
-#include "TuviPlayer/number_text.h"
 #include "TuviPlayer/player_texts.h"
 
+#include "contracts/number_text.h"
 #include "platform/base/format.h"
 #include "platform/ui/handler.h"
 
 #include <optional>
 
 namespace tuvi::player {
+
+using contracts::parse_integer;
+using contracts::parse_real;
+using contracts::truncate_to_int32;
 
 namespace {
 
@@ -41,29 +45,29 @@ void TTuviPlayerLibrary::HandleMessage(const PageMessage& message)
     // A value that does not convert is noise on the wire; it is skipped and the next message read.
     const std::string& value = message.value;
     switch (message.code) {
-    case common::wire::PositionMessage:
+    case contracts::wire::PositionMessage:
         if (std::optional<int32_t> position = parse_integer(value); position && !m_dragging)
             ShowPosition(*position);
         break;
-    case common::wire::DurationMessage:
+    case contracts::wire::DurationMessage:
         if (std::optional<double> duration = parse_real(value))
             if (std::optional<int32_t> whole = truncate_to_int32(*duration))
                 SetDurationValue(*whole);
         break;
-    case common::wire::PlayStateMessage:
+    case contracts::wire::PlayStateMessage:
         if (std::optional<int32_t> state = parse_integer(value))
             SetPlayStateValue(*state);
         break;
-    case common::wire::StatusMessage:
+    case contracts::wire::StatusMessage:
         StatusCaption.set_caption(value);
         break;
-    case common::wire::FullScreenMessage:
+    case contracts::wire::FullScreenMessage:
         if (std::optional<int32_t> full_screen = parse_integer(value)) {
             m_model.set_enable_full_screen(*full_screen);
             PostEvent(EventKind::MediaEventKind, k_full_screen_code, std::to_string(*full_screen));
         }
         break;
-    case common::wire::BookmarkMessage:
+    case contracts::wire::BookmarkMessage:
         CaptureSnapshot();
         break;
     default:

@@ -3,11 +3,11 @@
 
 #include "TuviPlayer/TuviPlayer.h"
 
-#include "TuviPlayer/number_text.h"
 #include "TuviPlayer/player_statements.h"
 #include "TuviPlayer/player_texts.h"
 #include "TuviPlayer/script_text.h"
 
+#include "contracts/number_text.h"
 #include "platform/base/error.h"
 #include "platform/base/format.h"
 #include "platform/ui/dialogs.h"
@@ -16,6 +16,8 @@
 #include <optional>
 
 namespace tuvi::player {
+
+using contracts::truncate_to_int32;
 
 namespace {
 

@@ -9,7 +9,7 @@
 // statements for the page are built from it (player_statements.h). Texts are code page 949. UI
 // thread only, like its form.
 
-#include "common/wire_contract.h"
+#include "contracts/event_codes.h"
 #include <cstdint>
 #include <string>
 
@@ -23,7 +23,7 @@ enum class BackEnd : int32_t {
 };
 
 // The play states the page reports. It may report any number; those not listed change no text.
-using PlayState = common::wire::PlayState;
+using PlayState = contracts::wire::PlayState;
 
 // What a running segment recording saves; above RecordNone the position bar and scanning are refused.
 enum class RecordMode : int32_t {

@@ -4,11 +4,11 @@
 
 #include "TuviPlayer/TuviPlayer.h"
 
-#include "TuviPlayer/frame_block.h"
 #include "TuviPlayer/player_statements.h"
 #include "TuviPlayer/player_texts.h"
 #include "TuviPlayer/snapshot_files.h"
 
+#include "contracts/frame_block.h"
 #include "platform/base/error.h"
 #include "platform/base/file_bytes.h"
 #include "platform/base/format.h"
@@ -95,14 +95,14 @@ void TTuviPlayerLibrary::SnapshotTimerTimer()
 
 void TTuviPlayerLibrary::capture_frame_block()
 {
-    std::optional<FramePicture> frame = read_frame_block(m_model.contents_key());
+    std::optional<contracts::FramePicture> frame = contracts::read_frame_block(m_model.contents_key());
     if (!frame)
         return; // the last picture and its time go again
     std::filesystem::path bitmap_file = temporary_bitmap_path();
     std::filesystem::create_directories(bitmap_file.parent_path());
-    base::replace_file_bytes(bitmap_file, frame_bmp_file(*frame));
+    base::replace_file_bytes(bitmap_file, contracts::frame_bmp_file(*frame));
     m_model.set_snapshot_seconds(int32_t(frame->time_ms / 1000));
-    Image1.set_picture(frame_bitmap(*frame));
+    Image1.set_picture(contracts::frame_bitmap(*frame));
 }
 
 void TTuviPlayerLibrary::capture_screen()

@@ -74,7 +74,7 @@ double player_seconds(double rate)
         form.OpenMedia(tuvi::bench::demo_lecture_file());
         form.SetRate(rate);
         form.Play();
-        while (form.PlayState() == static_cast<int32_t>(tuvi::common::wire::PlayState::Playing)
+        while (form.PlayState() == static_cast<int32_t>(tuvi::contracts::wire::PlayState::Playing)
                && form.PositionMs() < k_media_seconds * 1000) {
             clock.advance(tuvi::mediaplayer::TMediaPlayerForm::frame_interval_ms);
             redraw(form);

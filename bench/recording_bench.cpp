@@ -57,7 +57,7 @@ Played play(const std::filesystem::path& recordings, std::optional<tuvi::mediapl
         form.Play();
         if (kind)
             form.StartRecording(*kind, "BENCH");
-        while (form.PlayState() == static_cast<int32_t>(tuvi::common::wire::PlayState::Playing)
+        while (form.PlayState() == static_cast<int32_t>(tuvi::contracts::wire::PlayState::Playing)
                && form.PositionMs() < k_media_seconds * 1000) {
             auto before = std::chrono::steady_clock::now();
             clock.advance(tuvi::mediaplayer::TMediaPlayerForm::frame_interval_ms);

@@ -55,7 +55,7 @@ SpeedFilter::SpeedFilter()
     : TransformFilter(CLSID_Velotune)
 {
     try {
-        m_rate_block = RateBlock::open_or_create();
+        m_rate_block = contracts::RateBlock::open_or_create();
     } catch (const base::Error&) {
         // Without its block the filter has no rate channel and plays at 1.0.
     }
@@ -218,7 +218,7 @@ HRESULT SpeedFilter::Pause()
 HRESULT SpeedFilter::Transform(IMediaSample* in, IMediaSample* out)
 {
     if (m_rate_block)
-        SetRate(tenths_rate(m_rate_block->difference()));
+        SetRate(contracts::tenths_rate(m_rate_block->difference()));
     HRESULT result = CopySample(in, out);
     if (FAILED(result))
         return result;

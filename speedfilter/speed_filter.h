@@ -14,8 +14,8 @@
 // whole life: stops, flushes, seeks and reconnections do not clear it. Like every filter it
 // answers with HRESULTs and lets no exception out.
 
+#include "contracts/rate_block.h"
 #include "platform/media/transform_filter.h"
-#include "speedfilter/rate_block.h"
 #include "speedfilter/similarity_stretch.h"
 #include "speedfilter/time_scale_state.h"
 
@@ -71,7 +71,7 @@ private:
     ~SpeedFilter() override;
 
     // Null when the block could not be opened: then the filter plays at 1.0.
-    std::unique_ptr<RateBlock> m_rate_block;
+    std::unique_ptr<contracts::RateBlock> m_rate_block;
     timescale::TimeScaleState m_time_scale;
     timescale::SimilarityStretch m_similarity;
     bool m_high_quality { false };

@@ -1,5 +1,6 @@
 // The native player's automation members as the player page's script calls them: loudness on
-// both scales and muting, the display size, and the position in seconds.
+// both scales and muting, the lecture server's fields, the display size, and the position in
+// seconds.
 
 #include "TuviMediaPlayer/TuviMediaPlayerImpl.h"
 #include "TuviMediaPlayer/player_volume.h"
@@ -12,6 +13,8 @@
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace tuvi::mediaplayer {
 namespace {
@@ -51,6 +54,18 @@ TEST(PlayerVolume, EachScaleSetsTheGainAndReadsBackClamped)
         }
         EXPECT_NEAR(volume.gain(), c.gain, 1e-12) << c.what;
     }
+}
+
+TEST(PlayerVolume, EveryWriteTellsTheGainItLeaves)
+{
+    PlayerVolume volume;
+    std::vector<double> told;
+    volume.on_gain = [&](double gain) { told.push_back(gain); };
+    volume.set_percent(50);
+    volume.set_muted(true);
+    volume.set_muted(false);
+    volume.set_hundredths_db(-2000);
+    EXPECT_EQ(told, (std::vector<double> { 0.5, 0.0, 0.5, 0.1 }));
 }
 
 // The control on a two-second lecture, on a loop with a manual clock, its sound into SDL's disk
@@ -128,6 +143,19 @@ TEST_F(MediaPlayerAutomationTest, MuteSilencesWithoutForgettingTheLoudness)
     ASSERT_EQ(method(u"ToggleMute"), com::S_OK);
     EXPECT_EQ(get(u"Mute"), Variant(int32_t(0)));
     EXPECT_DOUBLE_EQ(gain(), 0.4);
+}
+
+TEST_F(MediaPlayerAutomationTest, TheLectureServerFieldsReadBackAsWrittenAndOpenNothingAlone)
+{
+    ASSERT_EQ(put(u"MediaItem", int32_t(7)), com::S_OK) << "no server yet: kept only";
+    ASSERT_EQ(put(u"ServerIP", std::u16string(u"127.0.0.1")), com::S_OK);
+    ASSERT_EQ(put(u"ServerPort", int32_t(8000)), com::S_OK);
+    ASSERT_EQ(put(u"AccessMode", int32_t(2)), com::S_OK);
+    EXPECT_EQ(get(u"MediaItem"), Variant(int32_t(7)));
+    EXPECT_EQ(get(u"ServerIP"), Variant(std::u16string(u"127.0.0.1")));
+    EXPECT_EQ(get(u"ServerPort"), Variant(int32_t(8000)));
+    EXPECT_EQ(get(u"AccessMode"), Variant(int32_t(2)));
+    EXPECT_EQ(get(u"FileName"), Variant(std::u16string()));
 }
 
 TEST_F(MediaPlayerAutomationTest, DisplaySizeThreeIsFullScreen)

@@ -1,11 +1,11 @@
 #include "TuviMediaPlayer/TMediaPlayerForm.h"
 
-#include "TuviPlayer/frame_block.h"
+#include "contracts/frame_block.h"
+#include "contracts/rate_block.h"
 #include "platform/kernel/named_mutex.h"
 #include "platform/base/text.h"
 #include "platform/loop/loop.h"
 #include "platform/ui/rendering.h"
-#include "speedfilter/rate_block.h"
 #include "tests/TuviMediaPlayer/form_reports.h"
 #include "tests/TuviMediaPlayer/disk_audio.h"
 #include "tests/TuviMediaPlayer/recording_media.h"
@@ -14,6 +14,7 @@
 #include "tests/support/error_of.h"
 #include "tests/support/temp_folder.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <fstream>
@@ -144,7 +145,7 @@ TEST_F(MediaPlayerFormTest, ASeekAfterTheWholeFileWasDecodedPlaysFromTheTarget)
     EXPECT_EQ(form.PlayState(), 2);
     EXPECT_EQ(form.PositionMs(), 1000);
     form.PlaceBookmark();
-    auto frame = player::read_frame_block(key);
+    auto frame = contracts::read_frame_block(key);
     ASSERT_TRUE(frame.has_value());
     EXPECT_EQ(frame->time_ms, 1000u) << "the picture of the new position shows";
 }
@@ -223,11 +224,11 @@ TEST_F(MediaPlayerFormTest, ABookmarkPlacesTheShowingPictureForThePlayerControlT
     form.PlaceBookmark();
     EXPECT_EQ(bookmarks, 1);
 
-    auto frame = player::read_frame_block(key);
+    auto frame = contracts::read_frame_block(key);
     ASSERT_TRUE(frame.has_value());
     EXPECT_EQ(frame->time_ms, 1200u) << "the picture showing at 1234 ms is the one of 1200 ms";
     EXPECT_EQ(frame->bit_count, 24);
-    image::Bitmap read = player::frame_bitmap(*frame);
+    image::Bitmap read = contracts::frame_bitmap(*frame);
     const image::Bitmap& shown = form.Screen.picture();
     ASSERT_EQ(read.width(), shown.width());
     for (int y : { 0, 60, 119 })
@@ -252,7 +253,7 @@ TEST_F(MediaPlayerFormTest, ABookmarkWhileAnotherHolderKeepsTheMutexIsGivenUpWit
     ASSERT_EQ(statuses.size(), 1u);
     EXPECT_NE(statuses[0].find("책갈피를 건너뜁니다"), std::string::npos) << statuses[0];
     holder->unlock();
-    EXPECT_FALSE(player::read_frame_block(key).has_value()) << "nothing was written";
+    EXPECT_FALSE(contracts::read_frame_block(key).has_value()) << "nothing was written";
     form.PlaceBookmark();
     EXPECT_EQ(bookmarks, 1) << "free again, the next bookmark goes in";
 }
@@ -261,7 +262,7 @@ TEST_F(MediaPlayerFormTest, ThePicturesFollowTheRateBlockWhoeverWritesIt)
 {
     form.OpenMedia(lecture());
     form.SetRate(1.4);
-    auto block = speedfilter::RateBlock::open_existing();
+    auto block = contracts::RateBlock::open_existing();
     ASSERT_TRUE(block) << "the player holds the rate block";
     EXPECT_EQ(block->difference(), 14) << "SetRate wrote it";
     form.Play();
@@ -271,6 +272,18 @@ TEST_F(MediaPlayerFormTest, ThePicturesFollowTheRateBlockWhoeverWritesIt)
     clock.advance(500);
     EXPECT_NEAR(form.PositionMs(), 1700, 2 * 20) << "another writer's rate from the next frame on";
     EXPECT_DOUBLE_EQ(form.Rate(), 2.0);
+}
+
+TEST_F(MediaPlayerFormTest, ARateOffTheBlocksGridIsRefusedAndChangesNothing)
+{
+    form.OpenMedia(lecture());
+    form.SetRate(1.4);
+    for (const double off : { 1.25, 0.4, 8.1, std::nan("") }) {
+        EXPECT_EQ(test::error_of([&] { form.SetRate(off); }), "the rate must be between 0.5 and 8.0 in steps of 0.1")
+            << off;
+        EXPECT_DOUBLE_EQ(form.Rate(), 1.4) << off;
+        EXPECT_EQ(contracts::RateBlock::open_existing()->difference(), 14) << off;
+    }
 }
 
 TEST_F(MediaPlayerFormTest, SaysSoWhenNoSpeedFilterCanStretchTheSound)

@@ -3,7 +3,7 @@
 #include "TuviMediaPlayer/media_name.h"
 #include "TuviMediaPlayer/playback.h"
 #include "platform/loop/clock.h"
-#include "speedfilter/rate_block.h"
+#include "contracts/rate_block.h"
 #include "speedfilter/time_scale_state.h"
 #include "tests/TuviMediaPlayer/disk_audio.h"
 #include "tests/TuviMediaPlayer/test_media.h"
@@ -39,7 +39,7 @@ protected:
     {
         FilterTest::SetUp();
         test::play_sound_into(folder / "played.raw");
-        rate_block = speedfilter::RateBlock::open_or_create();
+        rate_block = contracts::RateBlock::open_or_create();
         rate_block->set_tenths(k_tenths);
     }
 
@@ -65,7 +65,7 @@ protected:
     static std::vector<uint8_t> stretched_by_the_routine(const std::vector<AudioChunk>& chunks, const AudioFormat& format)
     {
         timescale::TimeScaleState routine;
-        routine.SetRate(speedfilter::tenths_rate(k_tenths));
+        routine.SetRate(contracts::tenths_rate(k_tenths));
         const std::size_t buffer_samples = static_cast<std::size_t>(format.sample_rate / SoundGraph::buffers_per_second) * format.channels;
         std::vector<uint8_t> stretched;
         for (const AudioChunk& chunk : chunks) {
@@ -125,7 +125,7 @@ protected:
 
     static test::TempFolder* s_folder;
     test::TempFolder folder;
-    std::unique_ptr<speedfilter::RateBlock> rate_block;
+    std::unique_ptr<contracts::RateBlock> rate_block;
 };
 
 test::TempFolder* SoundGraphTest::s_folder = nullptr;
@@ -140,7 +140,7 @@ TEST_F(SoundGraphTest, PlaysTheSoundAsTheRoutineStretchesItAtTheRateKeepingThePi
 {
     test::RegisteredVelotune velotune(VELOTUNE_LIBRARY);
     AudioFormat format;
-    const std::vector<AudioChunk> chunks = decoded_sound(speedfilter::tenths_rate(k_tenths), format);
+    const std::vector<AudioChunk> chunks = decoded_sound(contracts::tenths_rate(k_tenths), format);
     ASSERT_FALSE(chunks.empty());
     auto graph = std::make_unique<SoundGraph>(format);
     EXPECT_TRUE(graph->stretches());

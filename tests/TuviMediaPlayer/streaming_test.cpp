@@ -1,6 +1,6 @@
 #include "TuviMediaPlayer/TMediaPlayerForm.h"
 
-#include "TuviPlayer/frame_block.h"
+#include "contracts/frame_block.h"
 #include "platform/loop/loop.h"
 #include "tests/TuviMediaPlayer/form_reports.h"
 #include "tests/TuviMediaPlayer/lecture_server.h"
@@ -100,7 +100,7 @@ TEST_F(StreamingTest, PlaysFromTheServerSeeksByRangeAndBookmarksThePictureShowin
     const std::string key = test::unique_kernel_name("stream");
     form.InitBookmark(key);
     form.PlaceBookmark();
-    auto frame = player::read_frame_block(key);
+    auto frame = contracts::read_frame_block(key);
     ASSERT_TRUE(frame.has_value());
     EXPECT_EQ(frame->time_ms, 15320u) << "the picture showing at 15330 ms, of 25 a second";
     clock.advance(500);

@@ -4,7 +4,7 @@
 
 #include "tests/TuviPlayer/player_bench.h"
 
-#include "common/frame_block_layout.h"
+#include "contracts/frame_block_layout.h"
 
 #include "platform/base/file_bytes.h"
 #include "platform/base/format.h"
@@ -74,7 +74,7 @@ protected:
     // A block whose pixels are all blue (B, G, R order in the block).
     FrameBlock place_frame(const Frame& frame)
     {
-        using namespace common::frame_layout;
+        using namespace contracts::frame_layout;
         size_t pixels = size_t(frame.width) * frame.height * (frame.bits / 8);
         FrameBlock block;
         block.mutex = kernel::NamedMutex::create_or_open(m_key);

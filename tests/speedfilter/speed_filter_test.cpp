@@ -1,6 +1,6 @@
 #include "platform/kernel/named_mapping.h"
 #include "platform/media/media_errors.h"
-#include "speedfilter/rate_block.h"
+#include "contracts/rate_block.h"
 #include "speedfilter/stretch_setting.h"
 #include "tests/speedfilter/filter_chain.h"
 #include "tests/speedfilter/pcm.h"
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 using namespace tuvi::speedfilter;
+using namespace tuvi::contracts;
 using namespace tuvi::speedfilter::test;
 using namespace tuvi::media;
 using tuvi::timescale::TimeScaleState;

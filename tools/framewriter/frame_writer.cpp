@@ -1,7 +1,5 @@
 #include "tools/framewriter/frame_writer.h"
 
-#include "common/frame_block_writer.h"
-
 #include "platform/base/error.h"
 #include "platform/base/file_bytes.h"
 #include "platform/base/format.h"
@@ -11,10 +9,9 @@
 namespace tuvi::tools {
 
 FrameWriter::FrameWriter(const std::string& key, const image::Bitmap& picture, uint32_t time_ms)
-    : m_mutex(kernel::NamedMutex::create_or_open(key))
-    , m_mapping(kernel::NamedMapping::create_or_open(key, common::frame_block_size(picture.width(), picture.height())))
+    : m_block(key, picture.width(), picture.height())
 {
-    if (!common::place_frame_picture(*m_mapping, *m_mutex, picture, time_ms))
+    if (!m_block.place(picture, time_ms))
         throw base::Error(base::format("Another program has held the mutex of the frame block %s for too long; end it, "
                                        "or use another key.",
             key.c_str()));

@@ -2,16 +2,14 @@
 
 // What framewriter does, apart from its command line: places a picture into the shared frame
 // block KEY, as the page's streaming player does when it is asked for a bookmark, and keeps the
-// block (and its mutex) in existence for as long as the FrameWriter lives. The layout is the
-// frame block's contract (common/frame_block_layout.h); the pictures it writes have 24 bits
-// per pixel. One thread.
+// block (and its mutex) in existence for as long as the FrameWriter lives. The writing is the
+// frame block's contract's own (contracts/frame_block.h); the pictures it writes have 24 bits per
+// pixel. One thread.
 
+#include "contracts/frame_block.h"
 #include "platform/image/bitmap.h"
-#include "platform/kernel/named_mapping.h"
-#include "platform/kernel/named_mutex.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace tuvi::tools {
@@ -25,8 +23,7 @@ public:
     FrameWriter(const std::string& key, const image::Bitmap& picture, uint32_t time_ms);
 
 private:
-    std::unique_ptr<kernel::NamedMutex> m_mutex;
-    std::unique_ptr<kernel::NamedMapping> m_mapping;
+    contracts::FrameBlockWriter m_block;
 };
 
 // A BMP or JPEG file, told apart by its first bytes. Throws tuvi::base::Error naming the file.

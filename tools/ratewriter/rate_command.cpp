@@ -1,14 +1,14 @@
 #include "tools/ratewriter/rate_command.h"
 
+#include "contracts/rate_block.h"
 #include "platform/base/error.h"
 #include "platform/base/format.h"
-#include "speedfilter/rate_block.h"
 
 #include <cstdlib>
 
 namespace tuvi::ratewriter {
 
-using speedfilter::RateBlock;
+using contracts::RateBlock;
 
 const char* const k_usage =
     "usage: ratewriter RATE [--hold]\n"
@@ -33,7 +33,7 @@ int parse_tenths(const std::string& text)
 {
     char* end = nullptr;
     const double rate = std::strtod(text.c_str(), &end);
-    const std::optional<int> tenths = text.empty() || *end != '\0' ? std::nullopt : speedfilter::rate_tenths(rate);
+    const std::optional<int> tenths = text.empty() || *end != '\0' ? std::nullopt : contracts::rate_tenths(rate);
     if (!tenths)
         throw base::Error("RATE must be a number from 0.5 to 8.0 in steps of 0.1, not '" + text + "'");
     return *tenths;
@@ -45,8 +45,8 @@ void show(std::ostream& out)
     if (!block)
         throw base::Error("there is no rate block: no speed filter or writer holds one");
     const int difference = block->difference();
-    if (difference >= speedfilter::k_min_tenths && difference <= speedfilter::k_max_tenths)
-        out << base::format("rate %.1f\n", speedfilter::tenths_rate(difference));
+    if (const std::optional<double> rate = contracts::played_rate(difference))
+        out << base::format("rate %.1f\n", *rate);
     else
         out << "rate none (w5 - w2 is " << difference << "; the next filter sample resets it to 1.0)\n";
     out << "words";
@@ -91,7 +91,7 @@ void run(const Command& command, std::ostream& out, std::ostream& notes, const s
     }
     const auto block = RateBlock::open_or_create();
     block->set_tenths(*command.tenths);
-    const double rate = speedfilter::tenths_rate(*command.tenths);
+    const double rate = contracts::tenths_rate(*command.tenths);
     if (command.hold) {
         notes << base::format("ratewriter: holding the rate block at %.1f until interrupted\n", rate) << std::flush;
         wait();

@@ -1,5 +1,6 @@
 #include "tools/velotune/graph_stretch.h"
 
+#include "contracts/rate_block.h"
 #include "platform/base/error.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
@@ -7,7 +8,6 @@
 #include "platform/media/filter_graph.h"
 #include "platform/media/wav_renderer.h"
 #include "platform/media/wav_source.h"
-#include "speedfilter/rate_block.h"
 #include "tools/velotune/sound_reader.h"
 #include "tools/velotune/stretch_file.h"
 
@@ -31,13 +31,13 @@ std::string reason_left()
 }
 
 // Puts the rate into the rate block and keeps the block while the graph runs.
-std::unique_ptr<speedfilter::RateBlock> rate_block_at(double rate)
+std::unique_ptr<contracts::RateBlock> rate_block_at(double rate)
 {
-    const std::optional<int> tenths = speedfilter::rate_tenths(rate);
+    const std::optional<int> tenths = contracts::rate_tenths(rate);
     if (!tenths)
         throw base::Error(base::format("--graph plays the rates the rate block carries, 0.5 to 8.0 in steps of 0.1, "
                                        "not %g; leave out --graph for other rates", rate));
-    auto block = speedfilter::RateBlock::open_or_create();
+    auto block = contracts::RateBlock::open_or_create();
     block->set_tenths(*tenths);
     return block;
 }

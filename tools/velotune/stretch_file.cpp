@@ -1,6 +1,6 @@
 #include "tools/velotune/stretch_file.h"
 
-#include "speedfilter/rate_words.h"
+#include "contracts/rate_words.h"
 #include "speedfilter/similarity_stretch.h"
 #include "speedfilter/time_scale_state.h"
 #include "tools/velotune/progress_bar.h"
@@ -81,7 +81,7 @@ template <typename Routine>
 void stretch_with(Routine& routine, SoundReader& reader, const Options& options, std::ostream& progress, bool terminal)
 {
     // The rate as the filter would play it from the rate block, so that --graph writes the same.
-    routine.SetRate(speedfilter::block_rate(options.rate));
+    routine.SetRate(contracts::block_rate(options.rate));
     const int channels = reader.channels();
     const int bits = reader.bits_per_sample();
     const std::size_t buffer_frames = options.buffer_frames.value_or(default_buffer_frames(reader.sample_rate()));

@@ -3,7 +3,7 @@
 
 #include "tools/framewriter/frame_writer.h"
 
-#include "TuviPlayer/frame_block.h"
+#include "contracts/frame_block.h"
 
 #include "platform/image/bmp.h"
 #include "tests/support/temp_folder.h"
@@ -41,13 +41,13 @@ TEST(FrameWriter, ThePlayerControlReadsBackThePictureAndItsTime)
     image::Bitmap picture = gradient(13, 7); // rows of 39 bytes: no padding may creep in
     {
         tools::FrameWriter writer(key, picture, 61500);
-        std::optional<player::FramePicture> frame = player::read_frame_block(key);
+        std::optional<contracts::FramePicture> frame = contracts::read_frame_block(key);
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->time_ms, 61500u);
         EXPECT_EQ(frame->bit_count, 24);
-        EXPECT_EQ(player::frame_bitmap(*frame), picture);
+        EXPECT_EQ(contracts::frame_bitmap(*frame), picture);
     }
-    EXPECT_FALSE(player::read_frame_block(key)) << "the block goes with its last holder";
+    EXPECT_FALSE(contracts::read_frame_block(key)) << "the block goes with its last holder";
 }
 
 TEST(FrameWriter, TheProgramHoldsTheBlockUntilInterrupted)
@@ -78,7 +78,7 @@ TEST(FrameWriter, TheProgramHoldsTheBlockUntilInterrupted)
     FILE* output = fdopen(out[0], "r");
     ASSERT_TRUE(std::fgets(line, sizeof line, output));
     EXPECT_NE(std::string(line).find("holds"), std::string::npos) << line;
-    std::optional<player::FramePicture> frame = player::read_frame_block(key);
+    std::optional<contracts::FramePicture> frame = contracts::read_frame_block(key);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->time_ms, 3000u);
     EXPECT_EQ(frame->width, 20);
@@ -88,5 +88,5 @@ TEST(FrameWriter, TheProgramHoldsTheBlockUntilInterrupted)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::fclose(output);
-    EXPECT_FALSE(player::read_frame_block(key));
+    EXPECT_FALSE(contracts::read_frame_block(key));
 }

@@ -1,5 +1,5 @@
 #include "platform/kernel/named_mapping.h"
-#include "speedfilter/rate_block.h"
+#include "contracts/rate_block.h"
 #include "tests/support/own_rate_block.h"
 #include "tests/support/run_program.h"
 
@@ -8,7 +8,7 @@
 #include <csignal>
 #include <sstream>
 
-using namespace tuvi::speedfilter;
+using namespace tuvi::contracts;
 using tuvi::test::run_program;
 
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tuvi::player {
+namespace tuvi::contracts {
 
 // An optional sign and decimal digits that fit a signed 32-bit integer ("2000", "-5", "+7").
 std::optional<int32_t> parse_integer(std::string_view text);

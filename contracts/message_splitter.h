@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tuvi::player {
+namespace tuvi::contracts {
 
 class MessageSplitter {
 public:

@@ -1,23 +1,27 @@
-#include "TuviPlayer/frame_block.h"
+#include "contracts/frame_block.h"
 
-#include "common/frame_block_layout.h"
+#include "contracts/frame_block_layout.h"
 
 #include "platform/base/error.h"
+#include "platform/base/format.h"
 #include "platform/kernel/named_mapping.h"
 #include "platform/kernel/named_mutex.h"
 
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <vector>
 
-namespace tuvi::player {
+namespace tuvi::contracts {
 
-using namespace common::frame_layout;
+using namespace frame_layout;
 
 namespace {
 
 constexpr size_t k_bmp_header_size = 54;
 constexpr uint32_t k_bmp_info_size = 40;
+// The depth the writer puts pictures in at.
+constexpr uint16_t k_written_bit_count = 24;
 
 // The picture the header describes, pixels not yet copied; nothing when it is not ready or its
 // depth or size is not one a picture can have.
@@ -41,6 +45,33 @@ std::optional<FramePicture> parse_header(std::span<const uint8_t> block)
 size_t pixel_bytes(const FramePicture& frame)
 {
     return size_t(frame.width) * frame.height * (frame.bit_count / 8);
+}
+
+// The header and pixels as they go into the block, ready flag still clear.
+std::vector<uint8_t> frame_bytes(const image::Bitmap& picture, uint32_t time_ms)
+{
+    std::vector<uint8_t> bytes(frame_block_size(picture.width(), picture.height()), 0);
+    store(bytes.data() + k_time_at, time_ms, 4);
+    store(bytes.data() + k_bit_count_at, k_written_bit_count, 2);
+    store(bytes.data() + k_width_at, uint32_t(picture.width()), 2);
+    store(bytes.data() + k_height_at, uint32_t(picture.height()), 2);
+    uint8_t* pixel = bytes.data() + k_header_size;
+    for (int y = picture.height() - 1; y >= 0; --y) {
+        std::span<const uint8_t> row = picture.row(y);
+        for (size_t x = 0; x < row.size(); x += 3) {
+            *pixel++ = row[x + 2];
+            *pixel++ = row[x + 1];
+            *pixel++ = row[x];
+        }
+    }
+    return bytes;
+}
+
+void set_ready(kernel::NamedMapping& block, uint16_t ready)
+{
+    uint8_t flag[2] {};
+    store(flag, ready, 2);
+    block.write(k_ready_at, flag);
 }
 
 }
@@ -113,6 +144,37 @@ std::optional<FramePicture> read_frame_block(const std::string& key)
     if (mapping->read(k_header_size, frame->pixels) < frame->pixels.size())
         return std::nullopt;
     return frame;
+}
+
+size_t frame_block_size(int width, int height)
+{
+    return k_header_size + size_t(width) * height * (k_written_bit_count / 8);
+}
+
+FrameBlockWriter::FrameBlockWriter(const std::string& key, int width, int height)
+    : m_block(kernel::NamedMapping::create_or_open(key, frame_block_size(width, height)))
+    , m_mutex(kernel::NamedMutex::create_or_open(key))
+{
+}
+
+FrameBlockWriter::~FrameBlockWriter() = default;
+
+bool FrameBlockWriter::place(const image::Bitmap& picture, uint32_t time_ms)
+{
+    const size_t needed = frame_block_size(picture.width(), picture.height());
+    if (m_block->size() < needed)
+        throw base::Error(base::format("The frame block holds %zu bytes, too few for a %d x %d picture; end the "
+                                       "program that holds it, or use another key.",
+            m_block->size(), picture.width(), picture.height()));
+    const std::vector<uint8_t> bytes = frame_bytes(picture, time_ms);
+    if (!m_mutex->try_lock_for(k_mutex_wait))
+        return false;
+    std::lock_guard hold(*m_mutex, std::adopt_lock);
+    // The ready flag in `bytes` is clear until the whole picture is in. Whoever cut the block short
+    // meanwhile gets no ready flag: the picture did not go in whole.
+    if (m_block->write(0, bytes) == needed)
+        set_ready(*m_block, 1);
+    return true;
 }
 
 }

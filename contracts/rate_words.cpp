@@ -1,4 +1,4 @@
-#include "speedfilter/rate_words.h"
+#include "contracts/rate_words.h"
 
 #include <bit>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ctime>
 
-namespace tuvi::speedfilter {
+namespace tuvi::contracts {
 
 namespace {
 
@@ -63,6 +63,13 @@ int rate_difference(std::span<const std::uint8_t, k_rate_block_size> bytes)
 }
 
 double tenths_rate(int tenths) { return tenths * 0.1; }
+
+std::optional<double> played_rate(int difference)
+{
+    if (difference < k_min_tenths || difference > k_max_tenths)
+        return std::nullopt;
+    return tenths_rate(difference);
+}
 
 double block_rate(double rate)
 {

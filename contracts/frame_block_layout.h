@@ -1,8 +1,9 @@
 #pragma once
 
 // The layout of the shared frame block, the contract between the page's streaming player (which
-// writes it) and the player control (which reads it), written once for both sides and for the
-// tools that stand in for the writer. All values little-endian:
+// writes it) and the player control (which reads it), written once for the reader and the writer
+// in frame_block.cpp and for tests that lay out blocks no writer of ours makes. All values
+// little-endian:
 //
 //     0   2  FrameReady     nonzero when a picture is present
 //     268 4  FrameTimeMs    unsigned media time of the picture, milliseconds
@@ -16,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tuvi::common::frame_layout {
+namespace tuvi::contracts::frame_layout {
 
 inline constexpr size_t k_ready_at = 0;
 inline constexpr size_t k_time_at = 268;

@@ -1,9 +1,9 @@
-#include "TuviPlayer/number_text.h"
+#include "contracts/number_text.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace tuvi::player {
+namespace tuvi::contracts {
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Cutting a connection's bytes into messages, whatever the transport's reads look like.
 
-#include "TuviPlayer/message_splitter.h"
+#include "contracts/message_splitter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-using tuvi::player::MessageSplitter;
+using tuvi::contracts::MessageSplitter;
 using testing::ElementsAre;
 using testing::IsEmpty;
 

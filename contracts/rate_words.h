@@ -14,7 +14,7 @@
 #include <optional>
 #include <span>
 
-namespace tuvi::speedfilter {
+namespace tuvi::contracts {
 
 // The name writers know the block by.
 inline constexpr const char* k_rate_block_name = "C5C39268-EDC2-8111-7211-5DC0302C7858";
@@ -53,6 +53,10 @@ std::optional<int> rate_tenths(double rate);
 
 // The rate a difference of `tenths` stands for, as the filter plays it: tenths x 0.1.
 double tenths_rate(int tenths);
+
+// The rate a difference w5 - w2 stands for when the filter plays it as it is (tenths_rate);
+// nothing for one outside 5..80, which the filter answers with a fresh block at rate 1.0.
+std::optional<double> played_rate(int difference);
 
 // The rate as a filter plays it when the block carries it: tenths x 0.1, which is not always the
 // double nearest the decimal (12 x 0.1 is 1.2000000000000002); other rates as they are.

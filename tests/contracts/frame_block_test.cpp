@@ -3,11 +3,9 @@
 // 278, 280, little-endian) instead of through our own layout constants: a wrong offset shared by
 // our reader and our writer would otherwise pass every test and fail only against that program.
 
-#include "TuviPlayer/frame_block.h"
+#include "contracts/frame_block.h"
 
-#include "common/frame_block_writer.h"
 #include "platform/kernel/named_mapping.h"
-#include "platform/kernel/named_mutex.h"
 #include "tests/platform/kernel/unique_name.h"
 
 #include <gtest/gtest.h>
@@ -65,14 +63,14 @@ std::vector<uint8_t> documented_block(uint8_t filler)
 TEST(FrameBlockLayout, TheReaderFindsEachFieldAtItsDocumentedOffset)
 {
     for (const uint8_t filler : { 0x00, 0xEE }) {
-        std::optional<player::FramePicture> frame = player::parse_frame_block(documented_block(filler));
+        std::optional<contracts::FramePicture> frame = contracts::parse_frame_block(documented_block(filler));
         ASSERT_TRUE(frame) << int(filler);
         EXPECT_EQ(frame->time_ms, k_time_ms) << int(filler);
         EXPECT_EQ(frame->bit_count, 24) << int(filler);
         EXPECT_EQ(frame->width, 2) << int(filler);
         EXPECT_EQ(frame->height, 2) << int(filler);
 
-        image::Bitmap picture = player::frame_bitmap(*frame);
+        image::Bitmap picture = contracts::frame_bitmap(*frame);
         EXPECT_EQ(picture.pixel(0, 1), (image::Rgb { 0x03, 0x02, 0x01 })) << "the first row is the bottom one";
         EXPECT_EQ(picture.pixel(1, 1), (image::Rgb { 0x06, 0x05, 0x04 }));
         EXPECT_EQ(picture.pixel(0, 0), (image::Rgb { 0x13, 0x12, 0x11 }));
@@ -89,9 +87,9 @@ TEST(FrameBlockLayout, AThirtyTwoBitPictureSkipsTheFourthByteOfEachPixel)
     block[278] = 0x01;
     const uint8_t pixels[] = { 0x01, 0x02, 0x03, 0xFF, 0x04, 0x05, 0x06, 0xFF };
     std::copy(std::begin(pixels), std::end(pixels), block.begin() + 280);
-    std::optional<player::FramePicture> frame = player::parse_frame_block(block);
+    std::optional<contracts::FramePicture> frame = contracts::parse_frame_block(block);
     ASSERT_TRUE(frame);
-    image::Bitmap picture = player::frame_bitmap(*frame);
+    image::Bitmap picture = contracts::frame_bitmap(*frame);
     EXPECT_EQ(picture.pixel(0, 0), (image::Rgb { 0x03, 0x02, 0x01 }));
     EXPECT_EQ(picture.pixel(1, 0), (image::Rgb { 0x06, 0x05, 0x04 }));
 }
@@ -101,16 +99,17 @@ TEST(FrameBlockLayout, AReadyWordOfZeroIsNoPictureWhateverFollows)
     std::vector<uint8_t> block = documented_block(0xEE);
     block[0] = 0x00;
     block[1] = 0x00;
-    EXPECT_FALSE(player::parse_frame_block(block));
+    EXPECT_FALSE(contracts::parse_frame_block(block));
     block[1] = 0x01; // the word's high byte alone says ready
-    EXPECT_TRUE(player::parse_frame_block(block));
+    EXPECT_TRUE(contracts::parse_frame_block(block));
 }
 
 TEST(FrameBlockLayout, TheWriterPutsEachFieldAtItsDocumentedOffset)
 {
     const std::string key = test::unique_kernel_name("frame-layout");
-    auto mutex = kernel::NamedMutex::create_or_open(key);
-    auto block = kernel::NamedMapping::create_or_open(key, common::frame_block_size(2, 2));
+    contracts::FrameBlockWriter writer(key, 2, 2);
+    auto block = kernel::NamedMapping::open_existing(key);
+    ASSERT_TRUE(block);
     ASSERT_EQ(block->size(), k_block_size);
 
     image::Bitmap picture(2, 2);
@@ -118,7 +117,7 @@ TEST(FrameBlockLayout, TheWriterPutsEachFieldAtItsDocumentedOffset)
     picture.set_pixel(1, 1, { 0x06, 0x05, 0x04 });
     picture.set_pixel(0, 0, { 0x13, 0x12, 0x11 });
     picture.set_pixel(1, 0, { 0x16, 0x15, 0x14 });
-    common::place_frame_picture(*block, *mutex, picture, k_time_ms);
+    ASSERT_TRUE(writer.place(picture, k_time_ms));
 
     for (const Field& field : documented_fields()) {
         std::vector<uint8_t> written(field.bytes.size());

@@ -1,4 +1,4 @@
-#include "speedfilter/rate_block.h"
+#include "contracts/rate_block.h"
 
 #include "platform/base/error.h"
 #include "platform/kernel/named_mapping.h"
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace tuvi::speedfilter {
+namespace tuvi::contracts {
 
 namespace {
 

@@ -1,21 +1,24 @@
-#include "speedfilter/rate_block.h"
+// The filter plays the rate the rate block carries, whoever wrote it, in this process or another.
+
+#include "contracts/rate_block.h"
 #include "platform/kernel/named_mapping.h"
-#include "tests/platform/kernel/unique_name.h"
+#include "tests/contracts/writers_rate_block.h"
 #include "tests/speedfilter/filter_chain.h"
 #include "tests/support/own_rate_block.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstring>
-#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tuvi::speedfilter;
 using namespace tuvi::speedfilter::test;
 using namespace tuvi::media;
+using tuvi::contracts::RateBlock;
+using tuvi::test::BlockBytes;
+using tuvi::test::k_writers_block;
 
 namespace {
 
@@ -37,51 +40,6 @@ void transform_one(SpeedFilter& filter)
     out->Release();
 }
 
-// The block's 18 bytes as another process sees them.
-using BlockBytes = std::array<std::uint8_t, 18>;
-
-BlockBytes block_bytes(const std::string& name)
-{
-    auto mapping = tuvi::kernel::NamedMapping::open_existing(name);
-    BlockBytes bytes {};
-    if (mapping)
-        mapping->read(0, bytes);
-    return bytes;
-}
-
-// The rate block as its other writers know it, in literal bytes rather than our own word
-// constants: nine little-endian signed words, the base in bytes 4-5 (w2), the base plus the rate
-// in tenths in bytes 10-11 (w5), filler in the rest.
-constexpr BlockBytes k_writers_block {
-    0x11, 0x11, 0x22, 0x22, // w0, w1: filler
-    0x39, 0x30, // w2: the base, 12345
-    0x33, 0x33, 0x44, 0x44, // w3, w4: filler
-    0x58, 0x30, // w5: the base + 31
-    0x66, 0x66, 0x77, 0x77, 0x08, 0x08, // w6, w7, w8: filler
-};
-
-}
-
-TEST(RateBlockContract, TheBlockIsNamedAsItsOtherWritersKnowIt)
-{
-    const char* chosen = std::getenv("TUVI_RATE_BLOCK");
-    const std::string kept = chosen ? chosen : "";
-    unsetenv("TUVI_RATE_BLOCK");
-    EXPECT_EQ(RateBlock::name(), "C5C39268-EDC2-8111-7211-5DC0302C7858");
-    if (chosen)
-        setenv("TUVI_RATE_BLOCK", kept.c_str(), 1);
-}
-
-TEST_F(RateBlockTest, AFreshBlockIsEighteenBytesAtRateOne)
-{
-    auto block = RateBlock::open_or_create();
-    EXPECT_EQ(std::filesystem::file_size(tuvi::test::shm_file("map", RateBlock::name())), 18u);
-    const BlockBytes bytes = block_bytes(RateBlock::name());
-    const int base = std::int16_t(bytes[4] | bytes[5] << 8);
-    const int rate = std::int16_t(bytes[10] | bytes[11] << 8);
-    EXPECT_GE(base, 0);
-    EXPECT_LE(base, 30000);
-    EXPECT_EQ(rate - base, 10);
 }
 
 TEST_F(RateBlockTest, TheFilterPlaysTheRateAnotherWriterLeftInWordsTwoAndFive)
@@ -112,52 +70,6 @@ TEST_F(RateBlockTest, TheFilterPlaysTheRateAnotherWriterLeftInWordsTwoAndFive)
     }
 }
 
-TEST_F(RateBlockTest, AWriterChangesOnlyBytesTenAndElevenOfAnotherWritersBlock)
-{
-    auto writer = tuvi::kernel::NamedMapping::create_or_open(RateBlock::name(), k_writers_block.size());
-    writer->write(0, k_writers_block);
-
-    RateBlock::open_existing()->set_tenths(25);
-    BlockBytes expected = k_writers_block;
-    expected[10] = 0x52; // 12345 + 25
-    expected[11] = 0x30;
-    EXPECT_EQ(block_bytes(RateBlock::name()), expected);
-}
-
-TEST(RateWords, ASeededBlockReadsOneWithFillersInRange)
-{
-    for (int round = 0; round < 50; ++round) {
-        const RateWords words = seeded_words();
-        EXPECT_GE(words[k_base_word], 0);
-        EXPECT_LE(words[k_base_word], k_max_seeded_base);
-        EXPECT_EQ(words[k_rate_word] - words[k_base_word], 10);
-        for (const std::int16_t word : words)
-            EXPECT_GE(word, 0);
-    }
-}
-
-TEST(RateWords, OnlyRatesOnTheTenthsGridFromHalfToEightFitTheBlock)
-{
-    EXPECT_EQ(rate_tenths(0.5), 5);
-    EXPECT_EQ(rate_tenths(1.0), 10);
-    EXPECT_EQ(rate_tenths(1.7), 17);
-    EXPECT_EQ(rate_tenths(8.0), 80);
-    for (const double off : { 0.4, 8.1, 1.25, -1.0, 0.0 })
-        EXPECT_FALSE(rate_tenths(off)) << off;
-    EXPECT_FALSE(rate_tenths(std::nan("")));
-}
-
-TEST_F(RateBlockTest, AWriterKeepsTheBaseItFinds)
-{
-    auto block = RateBlock::open_or_create();
-    EXPECT_FALSE(block->existed());
-    const RateWords seeded = block->words();
-    block->set_tenths(25);
-    RateWords expected = seeded;
-    expected[k_rate_word] = static_cast<std::int16_t>(seeded[k_base_word] + 25);
-    EXPECT_EQ(block->words(), expected);
-    EXPECT_TRUE(RateBlock::open_existing()->existed());
-}
 
 TEST_F(RateBlockTest, TheBlockIsMadeAnewAfterItsLastHolderCloses)
 {
@@ -173,6 +85,7 @@ TEST_F(RateBlockTest, TheBlockIsMadeAnewAfterItsLastHolderCloses)
     transform_one(*second);
     EXPECT_EQ(second->time_scale().rate(), 1.0);
 }
+
 
 TEST_F(RateBlockTest, TwoFiltersInTwoProcessesShareOneRate)
 {

@@ -1,10 +1,10 @@
-#include "TuviPlayer/message_splitter.h"
+#include "contracts/message_splitter.h"
 
-#include "common/wire_contract.h"
+#include "contracts/event_codes.h"
 
-namespace tuvi::player {
+namespace tuvi::contracts {
 
-using common::wire::k_end_of_message;
+using wire::k_end_of_message;
 
 std::vector<std::string> MessageSplitter::feed(std::string_view bytes)
 {

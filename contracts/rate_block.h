@@ -11,7 +11,7 @@
 // The name is the fixed one of rate_words.h, unless $TUVI_RATE_BLOCK names another: tests run
 // with a block of their own so that they neither disturb nor see the user's.
 
-#include "speedfilter/rate_words.h"
+#include "contracts/rate_words.h"
 
 #include <memory>
 #include <string>
@@ -20,7 +20,7 @@ namespace tuvi::kernel {
 class NamedMapping;
 }
 
-namespace tuvi::speedfilter {
+namespace tuvi::contracts {
 
 class RateBlock {
 public:

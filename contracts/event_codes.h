@@ -2,7 +2,8 @@
 
 // The loopback wire between the event-sender control (the writer, on the player page) and the
 // player control's event server (the reader): where the server listens and what a message is. Both
-// controls and the player page follow it; neither control links the other, so it lives here once.
+// controls and the player page follow it; neither control links the other, so it lives here once,
+// next to the cutting (message_splitter.h), reading and writing (event_message.h) of messages.
 //
 // A message is a three-digit code, its value text and one carriage return, in code page 949
 // ("1242\r": play state 2). Line feeds are not separators.
@@ -10,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tuvi::common::wire {
+namespace tuvi::contracts::wire {
 
 // The port the player control tries first, and the page's sender connects to until told another.
 inline constexpr int k_base_port = 150;
