@@ -89,13 +89,13 @@ ClassRegistration Impl::registration()
 Impl::TTuviPlayerLibraryImpl(int event_base_port)
     : ControlObject(k_event_sink_limit, event_base_port)
 {
-    form().on_media_event = [this](const std::string& p1, const std::string& p2) {
+    controller().on_media_event = [this](const std::string& p1, const std::string& p2) {
         raise_posted(dispid::MediaEvent, p1, p2);
     };
-    form().on_script_event = [this](const std::string& p1, const std::string& p2) {
+    controller().on_script_event = [this](const std::string& p1, const std::string& p2) {
         raise_posted(dispid::ScriptEvent, p1, p2);
     };
-    form().on_bookmark_event = [this](const std::string& p1, const std::string& p2) {
+    controller().on_bookmark_event = [this](const std::string& p1, const std::string& p2) {
         raise_posted(dispid::BookmarkEvent, p1, p2);
     };
 }
@@ -114,90 +114,90 @@ HRESULT Impl::read_text(std::u16string* value, const std::string& text)
     return guard([&] { *value = base::ansi_to_utf16(text); });
 }
 
-HRESULT Impl::Play() { return guard([&] { form().Play(); }); }
-HRESULT Impl::Pause() { return guard([&] { form().Pause(); }); }
-HRESULT Impl::Stop() { return guard([&] { form().Stop(); }); }
-HRESULT Impl::ToggleFullScreen() { return guard([&] { form().ToggleFullScreen(); }); }
-HRESULT Impl::ChangeSpeed(int32_t N1, float N2) { return guard([&] { form().ChangeSpeed(N1, N2); }); }
-HRESULT Impl::SetPosition(int32_t Position) { return guard([&] { form().SetPosition(Position); }); }
-HRESULT Impl::BookMark() { return guard([&] { form().BookMark(); }); }
+HRESULT Impl::Play() { return guard([&] { controller().Play(); }); }
+HRESULT Impl::Pause() { return guard([&] { controller().Pause(); }); }
+HRESULT Impl::Stop() { return guard([&] { controller().Stop(); }); }
+HRESULT Impl::ToggleFullScreen() { return guard([&] { controller().ToggleFullScreen(); }); }
+HRESULT Impl::ChangeSpeed(int32_t N1, float N2) { return guard([&] { controller().ChangeSpeed(N1, N2); }); }
+HRESULT Impl::SetPosition(int32_t Position) { return guard([&] { controller().SetPosition(Position); }); }
+HRESULT Impl::BookMark() { return guard([&] { controller().BookMark(); }); }
 HRESULT Impl::Record(const std::u16string& Param)
 {
-    return guard([&] { form().Record(base::utf16_to_ansi(Param)); });
+    return guard([&] { controller().Record(base::utf16_to_ansi(Param)); });
 }
-HRESULT Impl::RecordStop() { return guard([&] { form().RecordStop(); }); }
-HRESULT Impl::ToggleCaption() { return guard([&] { form().ToggleCaption(); }); }
+HRESULT Impl::RecordStop() { return guard([&] { controller().RecordStop(); }); }
+HRESULT Impl::ToggleCaption() { return guard([&] { controller().ToggleCaption(); }); }
 
-HRESULT Impl::get_Mute(int32_t* value) { return read(value, form().model().mute()); }
+HRESULT Impl::get_Mute(int32_t* value) { return read(value, controller().model().mute()); }
 HRESULT Impl::put_Mute(int32_t value)
 {
-    return write(dispid::Mute, [&] { form().WriteMute(value); });
+    return write(dispid::Mute, [&] { controller().WriteMute(value); });
 }
 
-HRESULT Impl::get_SAMIFileName(std::u16string* value) { return read_text(value, form().model().sami_file_name()); }
+HRESULT Impl::get_SAMIFileName(std::u16string* value) { return read_text(value, controller().model().sami_file_name()); }
 HRESULT Impl::put_SAMIFileName(const std::u16string& value)
 {
-    return write(dispid::SAMIFileName, [&] { form().WriteSAMIFileName(base::utf16_to_ansi(value)); });
+    return write(dispid::SAMIFileName, [&] { controller().WriteSAMIFileName(base::utf16_to_ansi(value)); });
 }
 
-HRESULT Impl::get_FileName(std::u16string* value) { return read_text(value, form().model().file_name()); }
+HRESULT Impl::get_FileName(std::u16string* value) { return read_text(value, controller().model().file_name()); }
 HRESULT Impl::put_FileName(const std::u16string& value)
 {
-    return write(dispid::FileName, [&] { form().WriteFileName(base::utf16_to_ansi(value)); });
+    return write(dispid::FileName, [&] { controller().WriteFileName(base::utf16_to_ansi(value)); });
 }
 
-HRESULT Impl::get_Volume(int32_t* value) { return read(value, form().VolumePercent()); }
+HRESULT Impl::get_Volume(int32_t* value) { return read(value, controller().VolumePercent()); }
 HRESULT Impl::put_Volume(int32_t value)
 {
-    return write(dispid::Volume, [&] { form().WriteVolume(value); });
+    return write(dispid::Volume, [&] { controller().WriteVolume(value); });
 }
 
-HRESULT Impl::get_CurrentPosition(int32_t* value) { return read(value, form().model().current_position()); }
+HRESULT Impl::get_CurrentPosition(int32_t* value) { return read(value, controller().model().current_position()); }
 HRESULT Impl::put_CurrentPosition(int32_t value)
 {
-    return write(dispid::CurrentPosition, [&] { form().WriteCurrentPosition(value); });
+    return write(dispid::CurrentPosition, [&] { controller().WriteCurrentPosition(value); });
 }
 
-HRESULT Impl::get_Duration(int32_t* value) { return read(value, form().model().duration()); }
+HRESULT Impl::get_Duration(int32_t* value) { return read(value, controller().model().duration()); }
 HRESULT Impl::put_Duration(int32_t value)
 {
-    return write(dispid::Duration, [&] { form().WriteDuration(value); });
+    return write(dispid::Duration, [&] { controller().WriteDuration(value); });
 }
 
-HRESULT Impl::get_InitPlayerURL(std::u16string* value) { return read_text(value, form().model().init_player_url()); }
+HRESULT Impl::get_InitPlayerURL(std::u16string* value) { return read_text(value, controller().model().init_player_url()); }
 HRESULT Impl::put_InitPlayerURL(const std::u16string& value)
 {
-    return write(dispid::InitPlayerURL, [&] { form().WriteInitPlayerURL(base::utf16_to_ansi(value)); });
+    return write(dispid::InitPlayerURL, [&] { controller().WriteInitPlayerURL(base::utf16_to_ansi(value)); });
 }
 
-HRESULT Impl::get_ContentsKey(std::u16string* value) { return read_text(value, form().model().contents_key()); }
+HRESULT Impl::get_ContentsKey(std::u16string* value) { return read_text(value, controller().model().contents_key()); }
 HRESULT Impl::put_ContentsKey(const std::u16string& value)
 {
-    return write(dispid::ContentsKey, [&] { form().WriteContentsKey(base::utf16_to_ansi(value)); });
+    return write(dispid::ContentsKey, [&] { controller().WriteContentsKey(base::utf16_to_ansi(value)); });
 }
 
-HRESULT Impl::get_TBMDir(std::u16string* value) { return read_text(value, form().model().tbm_dir()); }
+HRESULT Impl::get_TBMDir(std::u16string* value) { return read_text(value, controller().model().tbm_dir()); }
 HRESULT Impl::put_TBMDir(const std::u16string& value)
 {
-    return write(dispid::TBMDir, [&] { form().WriteTBMDir(base::utf16_to_ansi(value)); });
+    return write(dispid::TBMDir, [&] { controller().WriteTBMDir(base::utf16_to_ansi(value)); });
 }
 
-HRESULT Impl::get_UseTime(int32_t* value) { return read(value, form().model().use_time()); }
+HRESULT Impl::get_UseTime(int32_t* value) { return read(value, controller().model().use_time()); }
 HRESULT Impl::put_UseTime(int32_t value)
 {
-    return write(dispid::UseTime, [&] { form().WriteUseTime(value); });
+    return write(dispid::UseTime, [&] { controller().WriteUseTime(value); });
 }
 
-HRESULT Impl::get_PlayState(int32_t* value) { return read(value, static_cast<int32_t>(form().model().play_state())); }
+HRESULT Impl::get_PlayState(int32_t* value) { return read(value, static_cast<int32_t>(controller().model().play_state())); }
 HRESULT Impl::put_PlayState(int32_t) { return S_OK; }
 
-HRESULT Impl::get_PlaySpeed(int32_t* value) { return read(value, form().model().play_speed()); }
+HRESULT Impl::get_PlaySpeed(int32_t* value) { return read(value, controller().model().play_speed()); }
 HRESULT Impl::put_PlaySpeed(int32_t) { return S_OK; }
 
-HRESULT Impl::get_RecordMode(int32_t* value) { return read(value, static_cast<int32_t>(form().model().record_mode())); }
+HRESULT Impl::get_RecordMode(int32_t* value) { return read(value, static_cast<int32_t>(controller().model().record_mode())); }
 HRESULT Impl::put_RecordMode(int32_t) { return S_OK; }
 
-HRESULT Impl::get_EnableFullScreen(int32_t* value) { return read(value, form().model().enable_full_screen()); }
+HRESULT Impl::get_EnableFullScreen(int32_t* value) { return read(value, controller().model().enable_full_screen()); }
 HRESULT Impl::put_EnableFullScreen(int32_t) { return S_OK; }
 
 const PropertyMap& Impl::property_map() const

@@ -78,6 +78,7 @@ protected:
     const com::ClassInfo& class_info() const override;
 
 private:
+    PlayerController& controller() { return form().controller(); }
     void raise_posted(DISPID id, const std::string& param1, const std::string& param2);
     HRESULT read_text(std::u16string* value, const std::string& text);
 };

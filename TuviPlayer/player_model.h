@@ -35,6 +35,8 @@ enum class RecordMode : int32_t {
 class PlayerModel {
 public:
     static constexpr int32_t k_full_volume = 10000;
+    // The speed buttons of the transport bar, indexes 0..4.
+    static constexpr int k_speed_buttons = 5;
 
     // The media name: "kpl" or "KPL" names streamed media (kpl_name.h) and chooses Kinoplay, any
     // other name WMPPlayer. Throws tuvi::base::Error, changing nothing, for a streamed name that
