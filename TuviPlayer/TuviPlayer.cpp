@@ -114,7 +114,7 @@ TTuviPlayerLibrary::TTuviPlayerLibrary(int event_base_port)
     , UsageTimer(ui::create<ui::Timer>(*this))
     , SnapshotTimer(ui::create<ui::Timer>(*this))
     , m_position_bar({ Position_BG, Position_Track, Position_Btn, Position_Area }, ui::KnobGrip::column)
-    , m_volume_bar({ Volume_BG, Volume_Track, Volume_Btn, Volume_Area }, ui::KnobGrip::inside, m_position_bar)
+    , m_volume_bar({ Volume_BG, Volume_Track, Volume_Btn, Volume_Area }, ui::KnobGrip::inside, &m_position_bar)
     , m_controller(*this, { Timer1, UsageTimer, SnapshotTimer }, event_base_port)
 {
     apply_design();

@@ -8,20 +8,10 @@
 
 namespace tuvi::ui {
 
-TrackBar::TrackBar(TrackParts parts, KnobGrip grip)
-    : TrackBar(parts, grip, std::make_shared<bool>(false))
-{
-}
-
-TrackBar::TrackBar(TrackParts parts, KnobGrip grip, const TrackBar& other)
-    : TrackBar(parts, grip, other.m_grip)
-{
-}
-
-TrackBar::TrackBar(TrackParts parts, KnobGrip grip, std::shared_ptr<bool> shared_grip)
+TrackBar::TrackBar(TrackParts parts, KnobGrip grip, const TrackBar* shares_grip_with)
     : m_parts(parts)
     , m_knob_grip(grip)
-    , m_grip(std::move(shared_grip))
+    , m_grip(shares_grip_with ? shares_grip_with->m_grip : std::make_shared<bool>(false))
 {
     m_parts.area.on_mouse_down = [this](MouseButton, ShiftState, int x, int y) { press(x, y); };
     m_parts.area.on_mouse_move = [this](ShiftState, int x, int) { move(x); };

@@ -39,9 +39,8 @@ struct TrackParts {
 
 class TrackBar {
 public:
-    TrackBar(TrackParts parts, KnobGrip grip);
-    // A bar that shares its grip with `other`.
-    TrackBar(TrackParts parts, KnobGrip grip, const TrackBar& other);
+    // A bar made with `shares_grip_with` holds one grip with that bar (and with those it shares).
+    TrackBar(TrackParts parts, KnobGrip grip, const TrackBar* shares_grip_with = nullptr);
     TrackBar(const TrackBar&) = delete;
     TrackBar& operator=(const TrackBar&) = delete;
 
@@ -65,8 +64,6 @@ public:
     std::function<void(TrackChange change, int32_t units)> on_change;
 
 private:
-    TrackBar(TrackParts parts, KnobGrip grip, std::shared_ptr<bool> shared_grip);
-
     void press(int x, int y);
     void move(int x);
     void release(int x);
