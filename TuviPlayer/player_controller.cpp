@@ -66,12 +66,6 @@ void PlayerController::ExecScript(const std::string& statement)
     m_view.run_in_page(statement);
 }
 
-void PlayerController::WriteFileName(std::string file_name)
-{
-    m_model.select_media(std::move(file_name));
-    ExecScript(statement::media(m_model));
-}
-
 void PlayerController::WriteInitPlayerURL(const std::string& url)
 {
     // Appended even after a query of its own: the page looks for "InitPort=" wherever it stands.
@@ -142,28 +136,10 @@ void PlayerController::ChangeSpeed(int32_t n1, float n2)
 
 void PlayerController::ToggleCaption() { ExecScript(statement::toggle_caption()); }
 
-void PlayerController::WriteMute(int32_t mute)
-{
-    m_model.set_mute(mute);
-    ExecScript(statement::mute(m_model.back_end(), mute));
-}
-
-void PlayerController::WriteSAMIFileName(std::string url)
-{
-    m_model.set_sami_file_name(std::move(url));
-    ExecScript(statement::caption_file(m_model.back_end(), m_model.sami_file_name()));
-}
-
 void PlayerController::WriteVolume(int32_t percent)
 {
     int64_t volume = int64_t(percent) * 100;
     SetVolumeLevel(int32_t(std::clamp<int64_t>(volume, INT32_MIN, INT32_MAX)));
-}
-
-void PlayerController::WriteCurrentPosition(int32_t position_ms)
-{
-    m_model.set_current_position(position_ms);
-    ExecScript(statement::position(m_model.back_end(), position_ms));
 }
 
 // Gestures.

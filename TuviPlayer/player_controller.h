@@ -13,6 +13,7 @@
 
 #include "TuviPlayer/event_channel.h"
 #include "TuviPlayer/player_model.h"
+#include "TuviPlayer/player_statements.h"
 #include "TuviPlayer/player_view.h"
 
 #include "platform/ui/timer.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace tuvi::player {
 
@@ -67,16 +69,33 @@ public:
     void Record(const std::string& param);
     void RecordStop();
 
-    // Property writes of the automation surface (texts in code page 949).
-    void WriteMute(int32_t mute);
-    void WriteSAMIFileName(std::string url);
+    // Property writes of the automation surface (texts in code page 949). Those the page sees
+    // store the value and send its statement.
+    void WriteMute(int32_t mute)
+    {
+        m_model.set_mute(mute);
+        ExecScript(statement::mute(m_model.back_end(), mute));
+    }
+    void WriteSAMIFileName(std::string url)
+    {
+        m_model.set_sami_file_name(std::move(url));
+        ExecScript(statement::caption_file(m_model.back_end(), m_model.sami_file_name()));
+    }
     // Chooses the back end. A streaming ("kpl" or "KPL") name whose port is not a whole number,
     // or that is longer than 1023 characters or 10 parts, throws tuvi::base::Error and changes
     // nothing.
-    void WriteFileName(std::string file_name);
+    void WriteFileName(std::string file_name)
+    {
+        m_model.select_media(std::move(file_name));
+        ExecScript(statement::media(m_model));
+    }
     // On the automation scale 0..100; stored times 100 and clamped to 0..MaxVolume.
     void WriteVolume(int32_t percent);
-    void WriteCurrentPosition(int32_t position_ms);
+    void WriteCurrentPosition(int32_t position_ms)
+    {
+        m_model.set_current_position(position_ms);
+        ExecScript(statement::position(m_model.back_end(), position_ms));
+    }
     void WriteDuration(int32_t duration_ms) { m_model.set_duration(duration_ms); }
     // Loads the player page with "?InitPort=" and the event port appended.
     void WriteInitPlayerURL(const std::string& url);
