@@ -3,7 +3,14 @@
 #include "TuviPlayer/bar_pictures.h"
 #include "TuviPlayer/form_placement.h"
 #include "TuviPlayer/player_texts.h"
+#include "TuviPlayer/record_dialog.h"
+#include "TuviPlayer/shortcuts.h"
 
+#include "platform/base/text.h"
+#include "platform/ui/modal_result.h"
+
+#include <exception>
+#include <memory>
 #include <string>
 
 namespace tuvi::player {
@@ -21,6 +28,8 @@ constexpr int k_usage_interval_ms = 2000;
 constexpr int k_snapshot_wait_ms = 500;
 constexpr const char* k_form_font = "MS Sans Serif";
 constexpr int k_form_font_height = -11;
+// The screen copy leaves off the frame drawn around the video on every side.
+constexpr int k_player_area_margin = 8;
 
 // Five numbered components in a row: "spimg0".."spimg4", "Speed0".."Speed4".
 template <class T>
@@ -52,6 +61,12 @@ void stretch_picture(ui::Image& image, image::Bitmap picture)
     image.set_picture(std::move(picture));
 }
 
+}
+
+image::Bitmap player_area_copy(const image::Bitmap& drawn)
+{
+    return drawn.copy_rect(k_player_area_margin, k_player_area_margin, drawn.width() - 2 * k_player_area_margin,
+        drawn.height() - 2 * k_player_area_margin);
 }
 
 TTuviPlayerLibrary::TTuviPlayerLibrary(int event_base_port)
@@ -97,12 +112,14 @@ TTuviPlayerLibrary::TTuviPlayerLibrary(int event_base_port)
     , Timer1(ui::create<ui::Timer>(*this))
     , UsageTimer(ui::create<ui::Timer>(*this))
     , SnapshotTimer(ui::create<ui::Timer>(*this))
+    , m_position_bar({ Position_BG, Position_Track, Position_Btn, Position_Area }, ui::KnobGrip::column)
+    , m_volume_bar({ Volume_BG, Volume_Track, Volume_Btn, Volume_Area }, ui::KnobGrip::inside, &m_position_bar)
+    , m_controller(*this, { Timer1, UsageTimer, SnapshotTimer }, event_base_port)
 {
     apply_design();
 
     // FormCreate.
-    SetDurationValue(1);
-    m_model.set_event_port(m_channel.open(event_base_port));
+    m_controller.SetDurationValue(1);
 
     connect_handlers();
     // A container that keeps the design size never resizes the bar; it must work all the same.
@@ -203,36 +220,36 @@ void TTuviPlayerLibrary::design_labels_and_buttons()
 void TTuviPlayerLibrary::connect_handlers()
 {
     UIPanel.on_resize = [this] { UIPanelResize(); };
-    on_key_down = [this](ui::KeyCode& key, ui::ShiftState shift) { FormKeyDown(key, shift); };
-    Position_Area.on_mouse_down = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) {
-        Position_AreaMouseDown(b, s, x, y);
-    };
-    Position_Area.on_mouse_move = [this](ui::ShiftState s, int x, int y) { Position_AreaMouseMove(s, x, y); };
-    Position_Area.on_mouse_up = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) {
-        Position_AreaMouseUp(b, s, x, y);
-    };
-    Volume_Area.on_mouse_down = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) {
-        Volume_AreaMouseDown(b, s, x, y);
-    };
-    Volume_Area.on_mouse_move = [this](ui::ShiftState s, int x, int y) { Volume_AreaMouseMove(s, x, y); };
-    Volume_Area.on_mouse_up = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) {
-        Volume_AreaMouseUp(b, s, x, y);
-    };
-    pMute.on_mouse_down = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) { pMuteMouseDown(b, s, x, y); };
+    on_key_down = [this](ui::KeyCode& key, ui::ShiftState shift) { act_on_shortcut(m_controller, key, shift); };
+    m_position_bar.allows = [this](ui::TrackGesture gesture) { return Position_AreaAllows(gesture); };
+    m_position_bar.on_change = [this](ui::TrackChange change, int32_t ms) { Position_AreaChange(change, ms); };
+    m_volume_bar.on_change = [this](ui::TrackChange change, int32_t volume) { Volume_AreaChange(change, volume); };
+    pMute.on_mouse_down = [this](ui::MouseButton, ui::ShiftState, int, int) { m_controller.ToggleMute(); };
     for (ui::MouseRegion* region : Speed)
-        region->on_click = [this, region] { Speed0Click(*region); };
+        region->on_click = [this, region] { m_controller.SelectSpeed(region->tag()); };
+    WPlayer.on_before_navigate2 = [this](const std::u16string& url) { m_controller.WPlayerBeforeNavigate2(url); };
+}
 
-    net::TcpServer& ServerSocket = m_channel.server();
-    ServerSocket.on_client_connect = [this](net::ClientId client) { ServerSocketClientConnect(client); };
-    ServerSocket.on_client_read = [this](net::ClientId client, std::string bytes) {
-        ServerSocketClientRead(client, bytes);
-    };
-    ServerSocket.on_client_disconnect = [this](net::ClientId client) { m_channel.forget(client); };
-    ServerSocket.on_client_refused = [this](const std::string&) { ServerSocketClientRefused(); };
-    Timer1.on_timer = [this] { Timer1Timer(); };
-    UsageTimer.on_timer = [this] { UsageTimerTimer(); };
-    SnapshotTimer.on_timer = [this] { SnapshotTimerTimer(); };
-    WPlayer.on_before_navigate2 = [this](const std::u16string& url) { WPlayerBeforeNavigate2(url); };
+void TTuviPlayerLibrary::run_in_page(const std::string& statement)
+{
+    browser::HtmlDocument* document = WPlayer.Document();
+    if (!document)
+        return;
+    try {
+        document->parentWindow().execScript(base::ansi_to_utf16(statement), u"JavaScript");
+    } catch (const std::exception&) {
+        // The page reports its own script errors; a statement it could not run changes nothing here.
+    }
+}
+
+void TTuviPlayerLibrary::navigate(const std::string& address) { WPlayer.Navigate(base::ansi_to_utf16(address)); }
+
+std::optional<RecordMode> TTuviPlayerLibrary::ask_record_mode()
+{
+    auto dialog = std::make_unique<TfrmRecord>(this);
+    if (dialog->show_modal() != ui::mrOk)
+        return std::nullopt;
+    return dialog->RadioButton1.checked() ? RecordMode::RecordMp3 : RecordMode::RecordVod;
 }
 
 }

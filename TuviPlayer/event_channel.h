@@ -4,7 +4,7 @@
 // the server the page's event sender connects to, cuts each connection's bytes into messages
 // (one MessageSplitter per connection), decodes them into code and value (event_message.h), and
 // keeps the queue of automation events waiting for the form's Timer1, so that they never reach the
-// container from inside a call or a socket notification. The form (TTuviPlayerLibrary) wires the server's
+// container from inside a call or a socket notification. The player controller wires the server's
 // notifications to its handlers and acts on the messages. UI thread only, with a current loop.
 
 #include "contracts/event_message.h"

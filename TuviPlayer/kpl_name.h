@@ -3,7 +3,7 @@
 // A streaming media name, the FileName that makes Kinoplay the back end: "kpl" or "KPL", "://",
 // the server address, "/", a media item number or a file path, ":", the server's port. For
 // example "kpl://10.0.0.5/4711:8000" (item 4711) or "KPL://10.0.0.5/lec/a01.kpl:8000" (file
-// "/lec/a01.kpl"). Pure parsing: the form decides what to store and send.
+// "/lec/a01.kpl"). Pure parsing: the player controller decides what to store and send.
 
 #include <cstdint>
 #include <string>

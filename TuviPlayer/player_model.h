@@ -5,9 +5,9 @@
 // page reported (play state, position, length, full screen), the volume, mute, speed, recording
 // mode, the usage count and the picture bookmarks taken, and it keeps their rules: which media
 // player object a media name addresses, the clamping of volume and position, the status text of a
-// play state. The form (TTuviPlayerLibrary) changes it and reflects it on its transport bar; the
-// statements for the page are built from it (player_statements.h). Texts are code page 949. UI
-// thread only, like its form.
+// play state. The player controller changes it, the form reflects it on its transport bar, and
+// the statements for the page are built from it (player_statements.h). Texts are code page 949.
+// UI thread only, like its controller.
 
 #include "contracts/event_codes.h"
 #include <cstdint>
@@ -35,6 +35,8 @@ enum class RecordMode : int32_t {
 class PlayerModel {
 public:
     static constexpr int32_t k_full_volume = 10000;
+    // The speed buttons of the transport bar, indexes 0..4.
+    static constexpr int k_speed_buttons = 5;
 
     // The media name: "kpl" or "KPL" names streamed media (kpl_name.h) and chooses Kinoplay, any
     // other name WMPPlayer. Throws tuvi::base::Error, changing nothing, for a streamed name that

@@ -16,7 +16,8 @@
 namespace tuvi::player::statement {
 
 std::string play(BackEnd back_end);
-// Kinoplay has one toggle for play and pause; the form's state guards keep a second Play from pausing.
+// Kinoplay has one toggle for play and pause; the controller's state guards keep a second Play from
+// pausing.
 std::string pause(BackEnd back_end);
 std::string stop(BackEnd back_end);
 std::string toggle_full_screen(BackEnd back_end);

@@ -2,7 +2,7 @@
 // block, after the page has been asked for it) or from the screen (WMPPlayer), written as a
 // numbered JPEG and announced with BookmarkEvent.
 
-#include "TuviPlayer/TuviPlayer.h"
+#include "TuviPlayer/player_controller.h"
 
 #include "TuviPlayer/player_statements.h"
 #include "TuviPlayer/player_texts.h"
@@ -23,8 +23,6 @@ namespace tuvi::player {
 
 namespace {
 
-// The screen copy leaves off the frame drawn around the video on every side.
-constexpr int k_player_area_margin = 8;
 // Requests of the page held at once: the one whose wait runs and one more. Each costs a JPEG on
 // the UI thread, and a page (or anyone who reaches the port) could send thousands in one write.
 constexpr int k_snapshots_held = 2;
@@ -42,13 +40,7 @@ void check_picture_folder(const std::string& picture_path)
 
 }
 
-image::Bitmap player_area_copy(const image::Bitmap& drawn)
-{
-    return drawn.copy_rect(k_player_area_margin, k_player_area_margin, drawn.width() - 2 * k_player_area_margin,
-        drawn.height() - 2 * k_player_area_margin);
-}
-
-void TTuviPlayerLibrary::BookMark()
+void PlayerController::BookMark()
 {
     // Refused at once, where the caller hears of it, rather than after the page has answered.
     std::string first = snapshot_path(m_model.tbm_dir(), m_model.contents_key(), 1);
@@ -60,7 +52,7 @@ void TTuviPlayerLibrary::BookMark()
     }
 }
 
-void TTuviPlayerLibrary::CaptureSnapshot()
+void PlayerController::CaptureSnapshot()
 {
     if (!m_model.shows_picture())
         return;
@@ -68,21 +60,21 @@ void TTuviPlayerLibrary::CaptureSnapshot()
         // The wait runs on the loop's clock: the page's player places its frame meanwhile. A request
         // that comes while one waits is served on the same tick, each with a picture of its own.
         if (m_snapshots_waiting >= k_snapshots_held) {
-            StatusCaption.set_caption(base::format(text::k_bookmarks_dropped, ++m_snapshots_dropped));
+            m_view.show_status(base::format(text::k_bookmarks_dropped, ++m_snapshots_dropped));
             return;
         }
         ++m_snapshots_waiting;
-        if (!SnapshotTimer.enabled())
-            SnapshotTimer.set_enabled(true);
+        if (!m_timers.snapshot.enabled())
+            m_timers.snapshot.set_enabled(true);
         return;
     }
     capture_screen();
     save_snapshot();
 }
 
-void TTuviPlayerLibrary::SnapshotTimerTimer()
+void PlayerController::SnapshotTimerTimer()
 {
-    SnapshotTimer.set_enabled(false);
+    m_timers.snapshot.set_enabled(false);
     for (int waiting = std::exchange(m_snapshots_waiting, 0); waiting > 0; --waiting) {
         try {
             capture_frame_block();
@@ -93,7 +85,7 @@ void TTuviPlayerLibrary::SnapshotTimerTimer()
     }
 }
 
-void TTuviPlayerLibrary::capture_frame_block()
+void PlayerController::capture_frame_block()
 {
     std::optional<contracts::FramePicture> frame = contracts::read_frame_block(m_model.contents_key());
     if (!frame)
@@ -102,22 +94,22 @@ void TTuviPlayerLibrary::capture_frame_block()
     std::filesystem::create_directories(bitmap_file.parent_path());
     base::replace_file_bytes(bitmap_file, contracts::frame_bmp_file(*frame));
     m_model.set_snapshot_seconds(int32_t(frame->time_ms / 1000));
-    Image1.set_picture(contracts::frame_bitmap(*frame));
+    m_view.keep_bookmark_picture(contracts::frame_bitmap(*frame));
 }
 
-void TTuviPlayerLibrary::capture_screen()
+void PlayerController::capture_screen()
 {
     m_model.set_snapshot_seconds(m_model.current_position() / 1000);
-    Image1.set_picture(player_area_copy(draw_player_area(PPlayer)));
+    m_view.keep_bookmark_picture(m_view.player_area_picture());
 }
 
-void TTuviPlayerLibrary::save_snapshot()
+void PlayerController::save_snapshot()
 {
     int32_t counter = m_model.next_snapshot();
-    if (Image1.picture().empty())
+    if (m_view.bookmark_picture().empty())
         return; // nothing was ever captured: no picture to write, nothing to announce
     std::string path = snapshot_path(m_model.tbm_dir(), m_model.contents_key(), counter);
-    image::write_jpeg(base::ansi_to_utf8(path), Image1.picture());
+    image::write_jpeg(base::ansi_to_utf8(path), m_view.bookmark_picture());
     m_model.set_snapshot_path(path);
     PostEvent(EventKind::BookmarkEventKind, m_model.snapshot_seconds(), path);
 }

@@ -1,17 +1,12 @@
-// The transport bar: the position bar and the volume bar with their knobs, the time labels, the
-// mute and speed buttons, and the relayout that fits the bar to a new width. Mouse coordinates
-// are relative to the hit region that reports them.
+// The form's transport bar: the position and volume bars (TrackBars over their images and hit
+// regions), the time labels, the speed faces, and the relayout that fits the bar to a new width.
 
 #include "TuviPlayer/TuviPlayer.h"
 
-#include "TuviPlayer/player_statements.h"
 #include "TuviPlayer/player_texts.h"
 #include "TuviPlayer/time_text.h"
 
 #include "platform/base/format.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace tuvi::player {
 
@@ -20,72 +15,27 @@ namespace {
 // Position_Label and DurationLabel stand this far left of the track's right cap.
 constexpr int k_label_offset = 68;
 
-// A zero-width bar keeps its factor at 0, which holds its knob still.
-double per_pixel(double amount, int pixels) { return pixels > 0 ? amount / pixels : 0.0; }
-
-// floor(x × factor), kept within 32 bits for presses far outside a bar of a long media.
-int32_t pixels_to_units(int x, double per_pixel_factor)
-{
-    double units = std::floor(x * per_pixel_factor);
-    return int32_t(std::clamp(units, double(INT32_MIN), double(INT32_MAX)));
 }
 
-// Where a knob's left edge goes for `value` on a track (left, width): centred on pixel
-// ceil(value / factor) of the track, but never left of the track; centred on its end past it.
-int knob_left(double value, double per_pixel_factor, int track_left, int track_width, int knob_width)
+void TTuviPlayerLibrary::show_position(int32_t position_ms)
 {
-    double pixel = std::ceil(value / per_pixel_factor);
-    int half = knob_width / 2;
-    int left;
-    if (pixel < 0)
-        left = track_left;
-    else if (pixel > track_width)
-        left = track_left + track_width - half;
-    else
-        left = int(pixel) + track_left - half;
-    return std::max(left, track_left);
+    if (m_position_bar.show(position_ms))
+        UpdateTimeLabels(position_ms);
 }
 
-bool strictly_inside(const ui::Control& control, int x, int y)
+void TTuviPlayerLibrary::show_duration(int32_t duration_ms)
 {
-    return control.left() < x && x < control.left() + control.width() && control.top() < y
-        && y < control.top() + control.height();
-}
-
-}
-
-void TTuviPlayerLibrary::SetVolumeLevel(int32_t volume)
-{
-    int32_t stored = m_model.clamp_volume(volume);
-    if (m_volume_per_pixel == 0.0)
-        return;
-    int left = knob_left(stored, m_volume_per_pixel, Volume_BG.left(), Volume_BG.width(), Volume_Btn.width());
-    Volume_Btn.set_left(left);
-    Volume_Track.set_width(left - Volume_BG.left());
-    if (!m_suppress_volume_script)
-        ExecScript(statement::volume(m_model.back_end(), stored, volume));
-}
-
-void TTuviPlayerLibrary::ShowPosition(int32_t position_ms)
-{
-    int32_t shown = m_model.clamp_position(position_ms);
-    if (m_ms_per_pixel == 0.0)
-        return;
-    int left = knob_left(shown, m_ms_per_pixel, Position_BG.left(), Position_BG.width(),
-        Position_Btn.width());
-    Position_Btn.set_left(left);
-    Position_Track.set_width(left - Position_Track.left());
-    UpdateTimeLabels(shown);
-}
-
-void TTuviPlayerLibrary::SetDurationValue(int32_t duration_ms)
-{
-    m_model.set_duration(duration_ms);
     if (Position_BG.width() <= 0)
         return;
-    m_ms_per_pixel = per_pixel(duration_ms, Position_Area.width());
+    m_position_bar.set_scale(duration_ms);
     m_duration_text = duration_text(duration_ms);
-    UpdateTimeLabels(m_model.current_position());
+    UpdateTimeLabels(m_controller.model().current_position());
+}
+
+void TTuviPlayerLibrary::show_speed(int selected)
+{
+    for (int i = 0; i < PlayerModel::k_speed_buttons; ++i)
+        spimg[i]->assign_picture(i == selected ? *otmp[i] : *ntmp[i]);
 }
 
 void TTuviPlayerLibrary::UpdateTimeLabels(int32_t position_ms)
@@ -96,85 +46,54 @@ void TTuviPlayerLibrary::UpdateTimeLabels(int32_t position_ms)
 
 void TTuviPlayerLibrary::UIPanelResize()
 {
-    m_suppress_volume_script = true;
-    Volume_Btn.set_left(Volume_Track.left() + Volume_Track.width());
-    m_volume_per_pixel = per_pixel(m_model.max_volume(), Volume_Area.width());
-    SetVolumeLevel(m_model.volume());
-    m_suppress_volume_script = false;
+    const PlayerModel& model = m_controller.model();
+    // The volume knob follows the new scale without a statement: the page's volume is unchanged.
+    m_volume_bar.park_knob();
+    m_volume_bar.set_scale(model.max_volume());
+    m_volume_bar.show(model.volume());
 
     Image3.set_left(TrackPanel.width() - Image3.width());
     Position_BG.set_width(TrackPanel.width() - UILeft.width() - Image2.width() - Image3.width());
     Position_Area.set_bounds(Position_BG.left(), Position_Area.top(), Position_BG.width(), Position_Area.height());
     Position_Track.set_left(Position_BG.left());
     Position_Track.set_width(0);
-    Position_Btn.set_left(Position_Track.left() + Position_Track.width());
-    m_ms_per_pixel = per_pixel(m_model.duration(), Position_Area.width());
+    m_position_bar.park_knob();
+    m_position_bar.set_scale(model.duration());
     Position_Label.set_left(Image3.left() - k_label_offset);
     DurationLabel.set_left(Image3.left() + Position_Label.width() - k_label_offset);
-    ShowPosition(m_model.current_position());
+    m_controller.ShowPosition(model.current_position());
 }
 
-void TTuviPlayerLibrary::Position_AreaMouseDown(ui::MouseButton, ui::ShiftState, int x, int)
+bool TTuviPlayerLibrary::Position_AreaAllows(ui::TrackGesture gesture)
 {
-    if (m_model.play_state() != PlayState::Playing)
-        return;
-    if (m_model.recording())
-        return refuse_while_recording(text::k_no_seek_while_recording);
-    int track_x = x + Position_BG.left();
-    if (Position_Btn.left() < track_x && track_x < Position_Btn.left() + Position_Btn.width()) {
-        m_dragging = true;
-        return;
+    const PlayerModel& model = m_controller.model();
+    if (model.play_state() != PlayState::Playing)
+        return false;
+    if (gesture == ui::TrackGesture::press && model.recording()) {
+        m_controller.refuse_while_recording(text::k_no_seek_while_recording);
+        return false;
     }
-    SeekTo(pixels_to_units(x, m_ms_per_pixel));
+    return true;
 }
 
-void TTuviPlayerLibrary::Position_AreaMouseMove(ui::ShiftState, int x, int)
+void TTuviPlayerLibrary::Position_AreaChange(ui::TrackChange change, int32_t position_ms)
 {
-    if (m_model.play_state() != PlayState::Playing || !m_dragging)
-        return;
-    ShowPosition(pixels_to_units(x, m_ms_per_pixel));
-}
-
-void TTuviPlayerLibrary::Position_AreaMouseUp(ui::MouseButton, ui::ShiftState, int, int)
-{
-    if (m_model.play_state() != PlayState::Playing)
-        return;
-    if (m_dragging)
-        SeekTo(m_model.current_position());
-    m_dragging = false;
-}
-
-void TTuviPlayerLibrary::Volume_AreaMouseDown(ui::MouseButton, ui::ShiftState, int x, int y)
-{
-    if (strictly_inside(Volume_Btn, x + Volume_Area.left(), y + Volume_Area.top())) {
-        m_dragging = true;
-        return;
+    switch (change) {
+    case ui::TrackChange::set:
+        m_controller.SeekTo(position_ms);
+        break;
+    case ui::TrackChange::dragged:
+        m_controller.ShowPosition(position_ms);
+        break;
+    case ui::TrackChange::released:
+        m_controller.SeekTo(m_controller.model().current_position());
+        break;
     }
-    SetVolumeLevel(pixels_to_units(x, m_volume_per_pixel));
 }
 
-void TTuviPlayerLibrary::Volume_AreaMouseMove(ui::ShiftState, int x, int)
+void TTuviPlayerLibrary::Volume_AreaChange(ui::TrackChange change, int32_t volume)
 {
-    if (!m_dragging)
-        return;
-    SetVolumeLevel(pixels_to_units(x, m_volume_per_pixel));
+    m_controller.SetVolumeLevel(change == ui::TrackChange::released ? m_controller.model().volume() : volume);
 }
-
-void TTuviPlayerLibrary::Volume_AreaMouseUp(ui::MouseButton, ui::ShiftState, int, int)
-{
-    if (m_dragging)
-        SetVolumeLevel(m_model.volume());
-    m_dragging = false;
-}
-
-void TTuviPlayerLibrary::pMuteMouseDown(ui::MouseButton, ui::ShiftState, int, int) { ToggleMute(); }
-
-void TTuviPlayerLibrary::ToggleMute()
-{
-    m_model.toggle_mute();
-    ApplyMute();
-}
-
-void TTuviPlayerLibrary::Speed0Click(const ui::Control& sender) { SelectSpeed(sender.tag()); }
 
 }

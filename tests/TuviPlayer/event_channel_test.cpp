@@ -28,10 +28,10 @@ class EventChannel : public PlayerTest {
 protected:
     void SetUp() override
     {
-        form().WriteFileName("lecture.wmv");
+        controller().WriteFileName("lecture.wmv");
         connect_page();
         size_control(587); // a 400-pixel position bar
-        peer().SetDurationValue(600000);
+        controller().SetDurationValue(600000);
         form().StatusCaption.set_caption("before");
     }
 
@@ -107,12 +107,12 @@ TEST_F(EventChannel, EachMessageDoesWhatItsCodeSays)
 
 TEST_F(EventChannel, PositionReportsWaitWhileTheKnobIsDragged)
 {
-    peer().SetPlayStateValue(2);
-    peer().Position_AreaMouseDown(ui::mbLeft, 0, 5, 5); // on the knob at the start
+    controller().SetPlayStateValue(2);
+    form().Position_Area.on_mouse_down(ui::mbLeft, 0, 5, 5); // on the knob at the start
     ASSERT_TRUE(form().Dragging());
     deliver("12290000\r");
     EXPECT_EQ(model().current_position(), 0);
-    peer().Position_AreaMouseUp(ui::mbLeft, 0, 5, 5);
+    form().Position_Area.on_mouse_up(ui::mbLeft, 0, 5, 5);
     deliver("12290000\r");
     EXPECT_EQ(model().current_position(), 90000);
     EXPECT_EQ(form().Position_Label.caption(), "01:30 | ");
@@ -121,10 +121,10 @@ TEST_F(EventChannel, PositionReportsWaitWhileTheKnobIsDragged)
 
 TEST_F(EventChannel, EveryPostedEventIsRaisedOnTheNextTickInOrder)
 {
-    peer().PostEvent(player::EventKind::BookmarkEventKind, 61, "/tmp/tbm/temp/key_001.jpg");
+    controller().PostEvent(player::EventKind::BookmarkEventKind, 61, "/tmp/tbm/temp/key_001.jpg");
     deliver("1242\r");
-    peer().PostEvent(player::EventKind::ScriptEventKind, 7, "script");
-    peer().PostEvent(player::EventKind(9), 62, "/tmp/tbm/temp/key_002.jpg");
+    controller().PostEvent(player::EventKind::ScriptEventKind, 7, "script");
+    controller().PostEvent(player::EventKind(9), 62, "/tmp/tbm/temp/key_002.jpg");
     m_clock.advance(9);
     EXPECT_THAT(m_events, IsEmpty());
     m_clock.advance(1);
@@ -140,12 +140,12 @@ TEST_F(EventChannel, EveryPostedEventIsRaisedOnTheNextTickInOrder)
 
 TEST_F(EventChannel, AnEventPostedWhileRaisingWaitsForTheNextTick)
 {
-    form().on_media_event = [this](const std::string& p1, const std::string& p2) {
+    controller().on_media_event = [this](const std::string& p1, const std::string& p2) {
         m_events.push_back({ "MediaEvent", p1, p2 });
         if (p1 == "2")
-            peer().PostEvent(player::EventKind::MediaEventKind, 3, k_paused);
+            controller().PostEvent(player::EventKind::MediaEventKind, 3, k_paused);
     };
-    peer().PostEvent(player::EventKind::MediaEventKind, 2, k_playing);
+    controller().PostEvent(player::EventKind::MediaEventKind, 2, k_playing);
     tick();
     EXPECT_THAT(take_events(), ElementsAre(RaisedEvent { "MediaEvent", "2", k_playing }));
     tick();
@@ -154,7 +154,7 @@ TEST_F(EventChannel, AnEventPostedWhileRaisingWaitsForTheNextTick)
 
 TEST_F(EventChannel, ASinkMayReleaseTheControlWhileEventsWait)
 {
-    form().on_media_event = [this](const std::string& p1, const std::string&) {
+    controller().on_media_event = [this](const std::string& p1, const std::string&) {
         m_events.push_back({ "MediaEvent", p1, "" });
         m_form.reset();
     };
@@ -166,7 +166,7 @@ TEST_F(EventChannel, ASinkMayReleaseTheControlWhileEventsWait)
 
 TEST_F(EventChannel, EachConnectionOfThePageGetsTheInitScript)
 {
-    form().WriteSAMIFileName("lecture.smi");
+    controller().WriteSAMIFileName("lecture.smi");
     m_statements.clear();
     auto first = connect_sender();
     ASSERT_TRUE(run_until([&] { return m_statements.size() == 1; }));
@@ -179,7 +179,7 @@ TEST_F(EventChannel, EachConnectionOfThePageGetsTheInitScript)
 
 TEST_F(EventChannel, AnotherUsersConnectionIsClosedUnservedAndCountedInTheStatus)
 {
-    peer().ServerSocket().peer_owner = [](int) { return std::optional<uid_t>(::getuid() + 4242); };
+    controller().channel().server().peer_owner = [](int) { return std::optional<uid_t>(::getuid() + 4242); };
     m_statements.clear();
     for (int count = 1; count <= 2; ++count) {
         auto stranger = connect_sender();
@@ -226,7 +226,7 @@ TEST_F(EventChannel, ATakenPortMovesTheServerToTheNextOne)
     }
     ASSERT_NE(taken, 0);
     auto moved = make_form(taken);
-    EXPECT_EQ(moved->model().event_port(), taken + 1);
+    EXPECT_EQ(moved->controller().model().event_port(), taken + 1);
 }
 
 TEST_F(EventChannel, TheServerListensOnTheLoopbackAddressOnly)

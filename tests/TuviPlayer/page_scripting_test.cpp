@@ -59,7 +59,7 @@ TEST_F(PageScripting, TheMediaNameChoosesTheBackEnd)
     };
     connect_page();
     for (const Case& c : cases) {
-        form().WriteFileName(c.name);
+        controller().WriteFileName(c.name);
         EXPECT_EQ(media(), c.media) << c.name;
         EXPECT_THAT(take_statements(), ElementsAre(c.statement)) << c.name;
     }
@@ -70,26 +70,26 @@ TEST_F(PageScripting, TheMediaNameChoosesTheBackEnd)
 TEST_F(PageScripting, ARefusedStreamingNameChangesNothing)
 {
     connect_page();
-    form().WriteFileName("kpl://10.0.0.5/4711:8000");
+    controller().WriteFileName("kpl://10.0.0.5/4711:8000");
     take_statements();
     Media before = media();
-    EXPECT_THAT(error_of([&] { form().WriteFileName("kpl://10.0.0.9/1:2:3:4:5:6:7:8:9:10"); }), HasSubstr("at most 10"));
+    EXPECT_THAT(error_of([&] { controller().WriteFileName("kpl://10.0.0.9/1:2:3:4:5:6:7:8:9:10"); }), HasSubstr("at most 10"));
     EXPECT_EQ(media(), before);
     EXPECT_THAT(m_statements, IsEmpty());
 }
 
 TEST_F(PageScripting, EachConnectionInitialisesThePageForItsBackEnd)
 {
-    form().WriteSAMIFileName("http://media.example/a01.smi");
-    form().WriteContentsKey("LEC-A01");
-    form().WriteFileName("lecture.wmv");
-    peer().ServerSocketClientConnect(1);
-    form().WriteFileName("kpl://10.0.0.5/4711:8000");
+    controller().WriteSAMIFileName("http://media.example/a01.smi");
+    controller().WriteContentsKey("LEC-A01");
+    controller().WriteFileName("lecture.wmv");
+    controller().ServerSocketClientConnect(1);
+    controller().WriteFileName("kpl://10.0.0.5/4711:8000");
     form().UsageTimer.set_tag(40);
-    peer().ServerSocketClientConnect(2);
+    controller().ServerSocketClientConnect(2);
     EXPECT_EQ(form().UsageTimer.tag(), 0);
-    form().WriteFileName("kpl://10.0.0.5/lec/a01.kpl:8000");
-    peer().ServerSocketClientConnect(3);
+    controller().WriteFileName("kpl://10.0.0.5/lec/a01.kpl:8000");
+    controller().ServerSocketClientConnect(3);
     EXPECT_THAT(m_statements,
         ElementsAre("InitPlayFile('lecture.wmv','http://media.example/a01.smi');",
             "Kinoplay.ServerIP=\"10.0.0.5\";\r\nKinoplay.ServerPort=8000;\r\nKinoplay.MediaItem=4711;",
@@ -114,10 +114,10 @@ TEST_F(PageScripting, ThePageIsLoadedWithTheEventPortAndRunsTheStatements)
     form().WPlayer.on_console_message = [&](const std::string& line) { console.push_back(line); };
     form().WPlayer.on_script_error = [&](const std::string&) {};
 
-    form().WriteInitPlayerURL(page);
+    controller().WriteInitPlayerURL(page);
     std::string port = std::to_string(model().event_port());
     EXPECT_EQ(model().init_player_url(), page + "?InitPort=" + port);
-    form().WriteInitPlayerURL(page + "?lecture=1");
+    controller().WriteInitPlayerURL(page + "?lecture=1");
     EXPECT_EQ(model().init_player_url(), page + "?lecture=1?InitPort=" + port);
     EXPECT_THAT(console, ElementsAre("loaded ?InitPort=" + port, "loaded ?lecture=1?InitPort=" + port));
 
@@ -125,14 +125,14 @@ TEST_F(PageScripting, ThePageIsLoadedWithTheEventPortAndRunsTheStatements)
         form().WPlayer.Document()->parentWindow().execScript(u"console.log('played ' + played)", u"JavaScript");
         return console.back();
     };
-    form().Play(); // dropped: the page has not connected yet
+    controller().Play(); // dropped: the page has not connected yet
     EXPECT_EQ(played(), "played 0");
-    peer().ServerSocketClientConnect(1); // InitPlayFile is no function of this page: ignored
-    form().Play();
-    peer().ExecScript("this is no JavaScript");
-    form().Play();
+    controller().ServerSocketClientConnect(1); // InitPlayFile is no function of this page: ignored
+    controller().Play();
+    controller().ExecScript("this is no JavaScript");
+    controller().Play();
     EXPECT_EQ(played(), "played 2");
 
-    EXPECT_THROW(form().WriteInitPlayerURL(folder.path().string() + "/missing.html"), base::Error);
+    EXPECT_THROW(controller().WriteInitPlayerURL(folder.path().string() + "/missing.html"), base::Error);
     EXPECT_EQ(model().init_player_url(), page + "?lecture=1?InitPort=" + port);
 }

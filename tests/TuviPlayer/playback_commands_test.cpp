@@ -20,7 +20,7 @@ class PlaybackCommands : public PlayerTest {
 protected:
     void use(const BackEndCase& back_end)
     {
-        form().WriteFileName(back_end.file_name);
+        controller().WriteFileName(back_end.file_name);
         connect_page();
     }
 
@@ -40,7 +40,7 @@ protected:
 
 struct Command {
     const char* name;
-    std::function<void(player::TTuviPlayerLibrary&)> run;
+    std::function<void(player::PlayerController&)> run;
 };
 
 }
@@ -61,9 +61,9 @@ TEST_F(PlaybackCommands, PlayPauseAndStopKeepToTheirGuards)
     use(k_wmp);
     for (int c = 0; c < 3; ++c) {
         for (int state = 0; state < 8; ++state) {
-            peer().SetPlayStateValue(state);
+            controller().SetPlayStateValue(state);
             take_statements();
-            commands[c].run(form());
+            commands[c].run(controller());
             EXPECT_EQ(take_statements().size(), sends[c][state] ? 1u : 0u) << commands[c].name << " in state " << state;
         }
     }
@@ -94,10 +94,10 @@ TEST_F(PlaybackCommands, EachBackEndHasItsOwnStatements)
     };
     for (const BackEndCase& back_end : { k_kinoplay, k_wmp }) {
         use(back_end);
-        peer().SetPlayStateValue(4); // paused: every command passes its guard
+        controller().SetPlayStateValue(4); // paused: every command passes its guard
         for (const Case& c : cases) {
             take_statements();
-            c.command.run(form());
+            c.command.run(controller());
             EXPECT_THAT(take_statements(), ElementsAre(back_end.kinoplay ? c.kinoplay : c.wmp))
                 << c.command.name << " on " << back_end.name;
         }
@@ -107,13 +107,13 @@ TEST_F(PlaybackCommands, EachBackEndHasItsOwnStatements)
 TEST_F(PlaybackCommands, SetPositionMovesTheDisplayWhileThePropertyOnlyStores)
 {
     use(k_wmp);
-    peer().SetDurationValue(600000);
-    form().SetPosition(61999);
+    controller().SetDurationValue(600000);
+    controller().SetPosition(61999);
     EXPECT_EQ(model().current_position(), 61999);
     EXPECT_EQ(form().Position_Label.caption(), "01:01 | ");
-    form().SetPosition(700000); // the display clamps, the statement does not
+    controller().SetPosition(700000); // the display clamps, the statement does not
     EXPECT_EQ(model().current_position(), 600000);
-    form().WriteCurrentPosition(700000);
+    controller().WriteCurrentPosition(700000);
     EXPECT_EQ(model().current_position(), 700000);
     EXPECT_EQ(form().Position_Label.caption(), "10:00 | ");
     EXPECT_THAT(take_statements(), ElementsAre("WMPPlayer.CurrentPosition=61;", "WMPPlayer.CurrentPosition=700;",
@@ -148,9 +148,9 @@ TEST_F(PlaybackCommands, ChangeSpeedSelectsAButtonOrSendsTheRate)
     };
     use(k_kinoplay);
     for (const Case& c : cases) {
-        peer().SelectSpeed(2);
+        controller().SelectSpeed(2);
         take_statements();
-        form().ChangeSpeed(c.n1, c.n2);
+        controller().ChangeSpeed(c.n1, c.n2);
         if (c.statement)
             EXPECT_THAT(take_statements(), ElementsAre(c.statement)) << c.n1 << ", " << c.n2;
         else
@@ -163,11 +163,11 @@ TEST_F(PlaybackCommands, ChangeSpeedSelectsAButtonOrSendsTheRate)
 TEST_F(PlaybackCommands, ScanningWhileRecordingIsRefusedWithAMessage)
 {
     use(k_wmp);
-    peer().SelectSpeed(3);
+    controller().SelectSpeed(3);
     take_statements();
     for (int32_t mode : { 1, 2 }) {
-        peer().SetRecordMode(mode);
-        form().ChangeSpeed(1, 2.0f);
+        set_record_mode(mode);
+        controller().ChangeSpeed(1, 2.0f);
     }
     EXPECT_THAT(take_statements(), IsEmpty());
     EXPECT_EQ(model().play_speed(), 3);
@@ -183,19 +183,19 @@ TEST_F(PlaybackCommands, ScanningWhileRecordingIsRefusedWithAMessage)
     EXPECT_EQ(m_dialogs.records()[0].buttons, ui::MessageButtons::ok);
 
     // Normal speeds stay usable.
-    form().ChangeSpeed(0, 1.0f);
+    controller().ChangeSpeed(0, 1.0f);
     EXPECT_THAT(take_statements(), ElementsAre("setSpeed(1);"));
 }
 
 TEST_F(PlaybackCommands, ASpeedThatCannotBeTruncatedIsAnErrorAndChangesNothing)
 {
     use(k_wmp);
-    peer().SelectSpeed(3);
+    controller().SelectSpeed(3);
     take_statements();
-    EXPECT_THROW(form().ChangeSpeed(0, NAN), base::Error);
-    EXPECT_THROW(form().ChangeSpeed(1, NAN), base::Error);
-    EXPECT_THROW(form().ChangeSpeed(1, 3e9f), base::Error);
-    EXPECT_THROW(form().ChangeSpeed(1, -INFINITY), base::Error);
+    EXPECT_THROW(controller().ChangeSpeed(0, NAN), base::Error);
+    EXPECT_THROW(controller().ChangeSpeed(1, NAN), base::Error);
+    EXPECT_THROW(controller().ChangeSpeed(1, 3e9f), base::Error);
+    EXPECT_THROW(controller().ChangeSpeed(1, -INFINITY), base::Error);
     EXPECT_THAT(take_statements(), IsEmpty());
     EXPECT_EQ(model().play_speed(), 3);
     EXPECT_EQ(selected_face(), 3);
@@ -205,7 +205,7 @@ TEST_F(PlaybackCommands, VolumeIsKeptTimesAHundredAndSentOnTheBackEndsScale)
 {
     struct Case {
         const char* what;
-        std::function<void(player::TTuviPlayerLibrary&)> run;
+        std::function<void(player::PlayerController&)> run;
         int32_t volume;
         const char* kinoplay;
         const char* wmp;
@@ -215,7 +215,7 @@ TEST_F(PlaybackCommands, VolumeIsKeptTimesAHundredAndSentOnTheBackEndsScale)
         { "Volume = 57", [](auto& f) { f.WriteVolume(57); }, 5700, "Kinoplay.SetVolume(57);", "WMPPlayer.Volume=-2150;" },
         { "Volume = 101", [](auto& f) { f.WriteVolume(101); }, 10000, "Kinoplay.SetVolume(100);", "WMPPlayer.Volume=0;" },
         { "Volume = -5", [](auto& f) { f.WriteVolume(-5); }, 0, "Kinoplay.SetVolume(0);", "WMPPlayer.Volume=-5250;" },
-        { "a drag left of the bar", [](auto& f) { player::TTuviPlayerLibraryTestPeer(f).SetVolumeLevel(-300); }, 0, "Kinoplay.SetVolume(0);",
+        { "a drag left of the bar", [](auto& f) { f.SetVolumeLevel(-300); }, 0, "Kinoplay.SetVolume(0);",
             "WMPPlayer.Volume=-5150;" },
         { "Volume = -2^31", [](auto& f) { f.WriteVolume(INT32_MIN); }, 0, "Kinoplay.SetVolume(0);",
             "WMPPlayer.Volume=-1073746824;" },
@@ -224,9 +224,9 @@ TEST_F(PlaybackCommands, VolumeIsKeptTimesAHundredAndSentOnTheBackEndsScale)
     for (const BackEndCase& back_end : { k_kinoplay, k_wmp }) {
         use(back_end);
         for (const Case& c : cases) {
-            c.run(form());
+            c.run(controller());
             EXPECT_EQ(model().volume(), c.volume) << c.what;
-            EXPECT_EQ(form().VolumePercent(), c.volume / 100) << c.what;
+            EXPECT_EQ(controller().VolumePercent(), c.volume / 100) << c.what;
             EXPECT_THAT(take_statements(), ElementsAre(back_end.kinoplay ? c.kinoplay : c.wmp))
                 << c.what << " on " << back_end.name;
         }
@@ -236,10 +236,10 @@ TEST_F(PlaybackCommands, VolumeIsKeptTimesAHundredAndSentOnTheBackEndsScale)
 TEST_F(PlaybackCommands, MuteWriteSendsTheStatementButLeavesTheSpeakerAlone)
 {
     use(k_wmp);
-    form().WriteMute(1);
+    controller().WriteMute(1);
     EXPECT_EQ(model().mute(), 1);
     EXPECT_EQ(form().Speaker.picture(), form().mute_off.picture());
-    peer().ApplyMute();
+    controller().ApplyMute();
     EXPECT_EQ(form().Speaker.picture(), form().mute_on.picture());
     EXPECT_THAT(take_statements(), ElementsAre("WMPPlayer.Mute=1;", "WMPPlayer.Mute=1;"));
 }
@@ -271,8 +271,8 @@ TEST_F(PlaybackCommands, PlayStatesShowTheirTextsRaiseMediaEventAndRunTheUsageTi
     use(k_wmp);
     for (const Case& c : cases) {
         form().UsageTimer.set_enabled(true);
-        peer().SetRecordMode(c.record_mode);
-        peer().SetPlayStateValue(c.state);
+        set_record_mode(c.record_mode);
+        controller().SetPlayStateValue(c.state);
         EXPECT_EQ(int32_t(model().play_state()), c.state);
         EXPECT_THAT(take_events(), IsEmpty()) << "raised before the tick, state " << c.state;
         tick();
@@ -291,12 +291,12 @@ TEST_F(PlaybackCommands, PlayStatesShowTheirTextsRaiseMediaEventAndRunTheUsageTi
 TEST_F(PlaybackCommands, AStopEndsTheRecordingResetsTheSpeedAndRewinds)
 {
     use(k_wmp);
-    peer().SetDurationValue(600000);
-    form().SetPosition(300000);
-    peer().SelectSpeed(4);
-    peer().SetRecordMode(2);
+    controller().SetDurationValue(600000);
+    controller().SetPosition(300000);
+    controller().SelectSpeed(4);
+    set_record_mode(2);
     take_statements();
-    peer().SetPlayStateValue(5);
+    controller().SetPlayStateValue(5);
     EXPECT_EQ(int32_t(model().record_mode()), 0);
     EXPECT_EQ(model().play_speed(), 0);
     EXPECT_EQ(selected_face(), 0);
@@ -307,13 +307,13 @@ TEST_F(PlaybackCommands, AStopEndsTheRecordingResetsTheSpeedAndRewinds)
 TEST_F(PlaybackCommands, PlayingTimeCountsInStepsOfTwoSeconds)
 {
     use(k_wmp);
-    peer().SetPlayStateValue(2);
+    controller().SetPlayStateValue(2);
     m_clock.advance(5000);
-    peer().SetPlayStateValue(3);
+    controller().SetPlayStateValue(3);
     EXPECT_EQ(model().use_time(), 4);
-    form().WriteUseTime(100);
+    controller().WriteUseTime(100);
     EXPECT_EQ(model().use_time(), 100);
-    peer().SetPlayStateValue(2);
+    controller().SetPlayStateValue(2);
     m_clock.advance(2000);
     EXPECT_EQ(model().use_time(), 6);
     connect_page(); // a new connection starts the count again
@@ -323,12 +323,12 @@ TEST_F(PlaybackCommands, PlayingTimeCountsInStepsOfTwoSeconds)
 
 TEST_F(PlaybackCommands, BeforeThePageConnectsStateChangesButNothingIsSent)
 {
-    form().WriteFileName("lecture.wmv");
-    form().WriteSAMIFileName("lecture.smi");
-    form().WriteMute(1);
-    form().WriteCurrentPosition(5000);
-    form().ChangeSpeed(0, 2.0f);
-    form().Stop();
+    controller().WriteFileName("lecture.wmv");
+    controller().WriteSAMIFileName("lecture.smi");
+    controller().WriteMute(1);
+    controller().WriteCurrentPosition(5000);
+    controller().ChangeSpeed(0, 2.0f);
+    controller().Stop();
     EXPECT_THAT(m_statements, IsEmpty());
     EXPECT_FALSE(model().page_connected());
     EXPECT_EQ(model().mute(), 1);
@@ -339,10 +339,10 @@ TEST_F(PlaybackCommands, BeforeThePageConnectsStateChangesButNothingIsSent)
 
 TEST_F(PlaybackCommands, TextsInStatementsAreStringLiterals)
 {
-    form().WriteFileName("C:\\lec\\it's \"a\".wmv");
-    form().WriteSAMIFileName("cap\r\n.smi");
-    peer().ServerSocketClientConnect(1);
-    form().WriteFileName("a\"b");
+    controller().WriteFileName("C:\\lec\\it's \"a\".wmv");
+    controller().WriteSAMIFileName("cap\r\n.smi");
+    controller().ServerSocketClientConnect(1);
+    controller().WriteFileName("a\"b");
     EXPECT_THAT(take_statements(), ElementsAre("InitPlayFile('C:\\\\lec\\\\it\\'s \"a\".wmv','cap\\r\\n.smi');",
                                        "WMPPlayer.FileName=\"a\\\"b\";"));
 }

@@ -206,7 +206,7 @@ TEST_F(PlayerAutomation, PersistedWritesAskTheSinksFirstAndTellThemAfter)
     EXPECT_EQ(put(u"ContentsKey", u"K8"), S_FALSE);
     EXPECT_EQ(put(u"FileName", u"kpl://10.0.0.5/4711:8000"), S_FALSE);
     EXPECT_EQ(get(u"ContentsKey"), Variant(u"K7"));
-    EXPECT_EQ(control->form().model().back_end(), BackEnd::BackEndWmp);
+    EXPECT_EQ(std::as_const(control->form().controller()).model().back_end(), BackEnd::BackEndWmp);
     EXPECT_THAT(sink->m_changes, ElementsAre(33, 34, 25, 35)) << "a refused write tells no one of a change";
 }
 
@@ -240,7 +240,7 @@ TEST_F(PlayerAutomation, EventsReachAtMostFiveSinksOnTheNextTickAndScriptEventNe
     EXPECT_EQ(connect(DIID_ITuviPlayerLibraryEvents, sixth), CONNECT_E_ADVISELIMIT);
 
     // The page reports full screen and playing; both are raised on the next tick, not before.
-    TTuviPlayerLibraryTestPeer(control->form()).ServerSocketClientRead(1, "2061\r1242\r");
+    control->form().controller().ServerSocketClientRead(1, "2061\r1242\r");
     for (auto& sink : sinks)
         EXPECT_THAT(sink->m_events, IsEmpty());
     clock.advance(10);
@@ -261,13 +261,13 @@ TEST_F(PlayerAutomation, APropertyBagChoosesTheBackEndBeforeItLoadsThePage)
 
     std::vector<BackEnd> back_end_at_navigation;
     control->form().WPlayer.on_console_message = [&](const std::string&) {
-        back_end_at_navigation.push_back(control->form().model().back_end());
+        back_end_at_navigation.push_back(std::as_const(control->form().controller()).model().back_end());
     };
     ASSERT_EQ(persistence()->Load(bag.get()), S_OK);
     EXPECT_THAT(sink->m_changes, ElementsAre(27, 32)) << "FileName first, whatever the bag's order";
     EXPECT_THAT(back_end_at_navigation, ElementsAre(BackEnd::BackEndKinoplayItem));
     EXPECT_EQ(get(u"InitPlayerURL"),
-        Variant(base::utf8_to_utf16(page + "?InitPort=" + std::to_string(control->form().model().event_port()))));
+        Variant(base::utf8_to_utf16(page + "?InitPort=" + std::to_string(std::as_const(control->form().controller()).model().event_port()))));
 
     auto saved = make<PropertyBag>();
     ASSERT_EQ(persistence()->Save(saved.get(), true, true), S_OK);

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the player form's tests stand on: a loop on a manual clock (Timer1's ticks move only when a
-// test advances it), the form with its event server on a free port, the statements it sends and
-// the events it raises kept in order, and scripted dialogs that record every message box.
+// test advances it), the form with its event server on a free port, its controller driven
+// directly, the statements it sends and the events it raises kept in order, and scripted dialogs
+// that record every message box.
 
 #include "TuviPlayer/TuviPlayer.h"
 
@@ -18,52 +19,6 @@
 #include <utility>
 #include <string>
 #include <vector>
-
-namespace tuvi::player {
-
-// The form's handlers and inner steps, for tests that drive one directly instead of through the
-// loop, the mouse or the page.
-class TTuviPlayerLibraryTestPeer {
-public:
-    explicit TTuviPlayerLibraryTestPeer(TTuviPlayerLibrary& form) : m_form(form) { }
-
-    void SetPlayStateValue(int32_t state) { m_form.SetPlayStateValue(state); }
-    void SetRecordMode(int32_t mode) { m_form.SetRecordMode(static_cast<RecordMode>(mode)); }
-    void SetDurationValue(int32_t duration_ms) { m_form.SetDurationValue(duration_ms); }
-    void ShowPosition(int32_t position_ms) { m_form.ShowPosition(position_ms); }
-    void SetVolumeLevel(int32_t volume) { m_form.SetVolumeLevel(volume); }
-    void SelectSpeed(int index) { m_form.SelectSpeed(index); }
-    void ApplyMute() { m_form.ApplyMute(); }
-    void UIPanelResize() { m_form.UIPanelResize(); }
-    void ExecScript(const std::string& statement) { m_form.ExecScript(statement); }
-    void PostEvent(EventKind kind, int32_t code, std::string text) { m_form.PostEvent(kind, code, std::move(text)); }
-    void ServerSocketClientConnect(net::ClientId client) { m_form.ServerSocketClientConnect(client); }
-    void ServerSocketClientRead(net::ClientId client, const std::string& bytes)
-    {
-        m_form.ServerSocketClientRead(client, bytes);
-    }
-    void Position_AreaMouseDown(ui::MouseButton button, ui::ShiftState shift, int x, int y)
-    {
-        m_form.Position_AreaMouseDown(button, shift, x, y);
-    }
-    void Position_AreaMouseUp(ui::MouseButton button, ui::ShiftState shift, int x, int y)
-    {
-        m_form.Position_AreaMouseUp(button, shift, x, y);
-    }
-    void WPlayerBeforeNavigate2(const std::u16string& url) { m_form.WPlayerBeforeNavigate2(url); }
-    net::TcpServer& ServerSocket() { return m_form.m_channel.server(); }
-    // As if `count` pictures had been taken already.
-    void count_snapshots(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            m_form.m_model.next_snapshot();
-    }
-
-private:
-    TTuviPlayerLibrary& m_form;
-};
-
-}
 
 namespace tuvi::test {
 
@@ -114,27 +69,28 @@ protected:
     std::unique_ptr<player::TTuviPlayerLibrary> make_form(int base_port)
     {
         auto form = std::make_unique<player::TTuviPlayerLibrary>(base_port);
-        form->on_exec_script = [this](const std::string& statement) { m_statements.push_back(statement); };
-        form->on_media_event = [this](const std::string& p1, const std::string& p2) {
+        player::PlayerController& controller = form->controller();
+        controller.on_exec_script = [this](const std::string& statement) { m_statements.push_back(statement); };
+        controller.on_media_event = [this](const std::string& p1, const std::string& p2) {
             m_events.push_back({ "MediaEvent", p1, p2 });
         };
-        form->on_script_event = [this](const std::string& p1, const std::string& p2) {
+        controller.on_script_event = [this](const std::string& p1, const std::string& p2) {
             m_events.push_back({ "ScriptEvent", p1, p2 });
         };
-        form->on_bookmark_event = [this](const std::string& p1, const std::string& p2) {
+        controller.on_bookmark_event = [this](const std::string& p1, const std::string& p2) {
             m_events.push_back({ "BookmarkEvent", p1, p2 });
         };
         return form;
     }
 
     player::TTuviPlayerLibrary& form() { return *m_form; }
-    const player::PlayerModel& model() { return m_form->model(); }
-    player::TTuviPlayerLibraryTestPeer peer() { return player::TTuviPlayerLibraryTestPeer(*m_form); }
+    player::PlayerController& controller() { return m_form->controller(); }
+    const player::PlayerModel& model() { return std::as_const(controller()).model(); }
 
     // The page's event sender has connected; what it was sent on the way is forgotten.
     void connect_page()
     {
-        peer().ServerSocketClientConnect(1);
+        controller().ServerSocketClientConnect(1);
         m_statements.clear();
     }
 
@@ -142,10 +98,20 @@ protected:
     void size_control(int width, int height = 398) { form().set_bounds(0, 0, width, height); }
 
     // One read of the page's connection.
-    void deliver(const std::string& bytes) { peer().ServerSocketClientRead(1, bytes); }
+    void deliver(const std::string& bytes) { controller().ServerSocketClientRead(1, bytes); }
 
     // The next tick of Timer1.
     void tick() { m_clock.advance(10); }
+
+    // As if `count` pictures had been taken already.
+    void count_snapshots(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            controller().model().next_snapshot();
+    }
+
+    // A recording of `mode` runs, as after the record dialog.
+    void set_record_mode(int32_t mode) { controller().model().set_record_mode(static_cast<player::RecordMode>(mode)); }
 
     // Everything sent and raised so far, forgotten as it is handed over.
     Statements take_statements() { return std::exchange(m_statements, {}); }

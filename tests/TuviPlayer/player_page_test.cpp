@@ -60,9 +60,9 @@ protected:
 
 TEST_F(PlayerPage, ThePageConnectsIsInitialisedAndReportsPlaying)
 {
-    form().WriteFileName("lecture.wmv");
+    controller().WriteFileName("lecture.wmv");
     size_control(640, 480);
-    form().WriteInitPlayerURL(TUVI_PLAYER_PAGE);
+    controller().WriteInitPlayerURL(TUVI_PLAYER_PAGE);
     EXPECT_THAT(m_console, ElementsAre("NETOP.PlayerPort=" + std::to_string(model().event_port())));
 
     // The page's sender connects: the init script runs in the page, whose player opens the media.
@@ -73,7 +73,7 @@ TEST_F(PlayerPage, ThePageConnectsIsInitialisedAndReportsPlaying)
     EXPECT_TRUE(logged("WMPPlayer.FileName=\"lecture.wmv\""));
     EXPECT_EQ(form().StatusCaption.caption(), "\xC0\xE7\xBB\xFD \xC1\xD8\xBA\xF1 \xBF\xCF\xB7\xE1"); // 재생 준비 완료
 
-    form().Play();
+    controller().Play();
     EXPECT_TRUE(logged("WMPPlayer.Play()"));
     ASSERT_TRUE(reported([&] { return int32_t(model().play_state()) == 2; }));
     tick();
@@ -89,9 +89,9 @@ TEST_F(PlayerPage, ThePageConnectsIsInitialisedAndReportsPlaying)
 
 TEST_F(PlayerPage, TheStreamingPlayerIsSetUpAndStartedByTheInitScript)
 {
-    form().WriteFileName("kpl://10.0.0.5/lec/a01.kpl:8000");
-    form().WriteContentsKey("LEC-A01");
-    form().WriteInitPlayerURL(TUVI_PLAYER_PAGE);
+    controller().WriteFileName("kpl://10.0.0.5/lec/a01.kpl:8000");
+    controller().WriteContentsKey("LEC-A01");
+    controller().WriteInitPlayerURL(TUVI_PLAYER_PAGE);
     ASSERT_TRUE(run_until([&] { return model().page_connected(); }));
     ASSERT_TRUE(reported([&] { return int32_t(model().play_state()) == 2; }));
     EXPECT_THAT(m_console,
@@ -99,8 +99,8 @@ TEST_F(PlayerPage, TheStreamingPlayerIsSetUpAndStartedByTheInitScript)
             "Kinoplay.ServerIP=\"10.0.0.5\"", "Kinoplay.ServerPort=8000", "initBookmark(\"LEC-A01\")",
             "Kinoplay.MediaFile=\"/lec/a01.kpl\"", "Kinoplay.PlayPause(0)"));
 
-    form().ChangeSpeed(0, 3.0f);
-    form().ToggleFullScreen();
+    controller().ChangeSpeed(0, 3.0f);
+    controller().ToggleFullScreen();
     ASSERT_TRUE(reported([&] { return model().enable_full_screen() == 1; }));
     tick();
     EXPECT_THAT(m_events, Contains(RaisedEvent { "MediaEvent", "10", "1" }));

@@ -26,7 +26,7 @@ class Recording : public PlayerTest {
 protected:
     Recording()
     {
-        form().WriteFileName("lecture.wmv");
+        controller().WriteFileName("lecture.wmv");
         connect_page();
     }
 
@@ -43,7 +43,7 @@ protected:
     void record(const char* radio)
     {
         choose(radio);
-        form().Record("a");
+        controller().Record("a");
         take_statements();
     }
 };
@@ -77,17 +77,17 @@ TEST_F(Recording, TheChoiceStartsThePagesRecording)
     };
     for (const Case& c : { Case { "RadioButton1", "MP3Record('a');", 1 }, Case { "RadioButton2", "VODRecord('a');", 2 } }) {
         choose(c.radio);
-        form().Record("a");
+        controller().Record("a");
         EXPECT_THAT(take_statements(), ElementsAre(c.statement)) << c.radio;
         EXPECT_EQ(int32_t(model().record_mode()), c.mode) << c.radio;
-        peer().SetRecordMode(0);
+        set_record_mode(0);
     }
 }
 
 TEST_F(Recording, ACancelledDialogStartsNothing)
 {
     m_dialogs.add_answer(ui::Answer::cancel);
-    form().Record("a");
+    controller().Record("a");
     EXPECT_THAT(take_statements(), IsEmpty());
     EXPECT_EQ(int32_t(model().record_mode()), 0);
 }
@@ -95,7 +95,7 @@ TEST_F(Recording, ACancelledDialogStartsNothing)
 TEST_F(Recording, ASecondRecordOnlySaysOneIsRunning)
 {
     record("RadioButton2");
-    form().Record("b");
+    controller().Record("b");
     ASSERT_EQ(m_dialogs.records().size(), 2u);
     EXPECT_EQ(m_dialogs.records()[1].text, k_mp3_running);
     EXPECT_EQ(m_dialogs.records()[1].caption, k_mp3_caption);
@@ -105,22 +105,22 @@ TEST_F(Recording, ASecondRecordOnlySaysOneIsRunning)
 
 TEST_F(Recording, RecordStopAsksAndStopsOnlyOnYes)
 {
-    form().RecordStop();
+    controller().RecordStop();
     EXPECT_THAT(m_dialogs.records(), IsEmpty()) << "nothing to stop, nothing asked";
 
     record("RadioButton2");
-    peer().SetPlayStateValue(2);
+    controller().SetPlayStateValue(2);
     tick();
     take_events();
     m_dialogs.add_answer(ui::Answer::no);
-    form().RecordStop();
+    controller().RecordStop();
     EXPECT_EQ(m_dialogs.records().back().caption, k_vod_caption);
     EXPECT_EQ(m_dialogs.records().back().buttons, ui::MessageButtons::yes_no);
     EXPECT_THAT(take_statements(), IsEmpty());
     EXPECT_EQ(int32_t(model().record_mode()), 2);
 
     m_dialogs.add_answer(ui::Answer::yes);
-    form().RecordStop();
+    controller().RecordStop();
     EXPECT_THAT(take_statements(), ElementsAre("StopRecord();"));
     EXPECT_EQ(int32_t(model().record_mode()), 0);
     tick();
@@ -130,11 +130,11 @@ TEST_F(Recording, RecordStopAsksAndStopsOnlyOnYes)
 TEST_F(Recording, WhileRecordingTheStatusTellsOfItAndAStopEndsIt)
 {
     record("RadioButton1");
-    peer().SetPlayStateValue(2);
+    controller().SetPlayStateValue(2);
     tick();
     EXPECT_EQ(form().StatusCaption.caption(),
         k_playing + " | MP3\xC6\xC4\xC0\xCF\xB7\xCE \xC0\xBD\xBC\xBA \xB3\xEC\xC0\xBD\xC1\xDF");
-    peer().SetPlayStateValue(5);
+    controller().SetPlayStateValue(5);
     tick();
     EXPECT_EQ(form().StatusCaption.caption(), k_stopped);
     EXPECT_EQ(int32_t(model().record_mode()), 0);
@@ -143,22 +143,22 @@ TEST_F(Recording, WhileRecordingTheStatusTellsOfItAndAStopEndsIt)
 TEST_F(Recording, ScanningAndThePositionBarAreRefusedWhileSetPositionIsNot)
 {
     record("RadioButton1");
-    peer().SetPlayStateValue(2);
+    controller().SetPlayStateValue(2);
     take_statements();
-    form().ChangeSpeed(1, 2.0f);
-    peer().Position_AreaMouseDown(ui::mbLeft, 0, 100, 5);
+    controller().ChangeSpeed(1, 2.0f);
+    form().Position_Area.on_mouse_down(ui::mbLeft, 0, 100, 5);
     ASSERT_EQ(m_dialogs.records().size(), 3u);
     EXPECT_EQ(m_dialogs.records()[1].caption, k_caption);
     EXPECT_EQ(m_dialogs.records()[1].icon, ui::MessageIcon::information);
     EXPECT_NE(m_dialogs.records()[1].text, m_dialogs.records()[2].text);
-    form().SetPosition(5000);
-    form().ChangeSpeed(0, 2.0f);
+    controller().SetPosition(5000);
+    controller().ChangeSpeed(0, 2.0f);
     EXPECT_THAT(take_statements(), ElementsAre("WMPPlayer.CurrentPosition=5;", "setSpeed(2);"));
 }
 
 TEST_F(Recording, TheParameterGoesInAsALiteral)
 {
     choose("RadioButton1");
-    form().Record("it's");
+    controller().Record("it's");
     EXPECT_THAT(take_statements(), ElementsAre("MP3Record('it\\'s');"));
 }

@@ -24,12 +24,12 @@ protected:
     // Plays a 10-minute streamed lecture, 100 s in.
     void play()
     {
-        form().WriteFileName(k_kinoplay.file_name);
+        controller().WriteFileName(k_kinoplay.file_name);
         connect_page();
         size_control(k_width);
-        peer().SetDurationValue(600000);
-        peer().ShowPosition(100000);
-        peer().SetPlayStateValue(2);
+        controller().SetDurationValue(600000);
+        controller().ShowPosition(100000);
+        controller().SetPlayStateValue(2);
         tick();
         take_statements();
         take_events();
@@ -73,18 +73,18 @@ TEST_F(Shortcuts, EachKeySendsWhatItsGestureSends)
         EXPECT_EQ(press(c.key), c.sent) << "key " << c.key;
     EXPECT_EQ(form().Speaker.picture(), form().mute_on.picture()) << "M changes the speaker as its button does";
     EXPECT_EQ(form().spimg[1]->picture(), form().otmp[1]->picture()) << "[ and ] light their speed button";
-    EXPECT_EQ(form().VolumePercent(), 100);
+    EXPECT_EQ(controller().VolumePercent(), 100);
 }
 
 TEST_F(Shortcuts, SpacePlaysWhenNotPlayingAndSeeksStayInTheLecture)
 {
     play();
-    peer().SetPlayStateValue(3);
+    controller().SetPlayStateValue(3);
     take_statements();
     EXPECT_THAT(press(ui::VK_SPACE), ElementsAre("Kinoplay.PlayPause(0);"));
-    peer().ShowPosition(2000);
+    controller().ShowPosition(2000);
     EXPECT_THAT(press(ui::VK_LEFT), ElementsAre("Kinoplay.SetPosition(0);"));
-    peer().ShowPosition(598000);
+    controller().ShowPosition(598000);
     EXPECT_THAT(press(ui::VK_RIGHT), ElementsAre("Kinoplay.SetPosition(600000);"));
     EXPECT_THAT(press(ui::VK_SPACE, ui::ssCtrl), IsEmpty()) << "keys with Ctrl are the container's";
 }
@@ -101,11 +101,11 @@ TEST_F(Shortcuts, TheMediaEventsOfAGestureFollowAsForTheMouse)
 TEST_F(Shortcuts, BTakesABookmarkOrSaysWhyNotAndF1ListsTheKeys)
 {
     play();
-    form().WriteContentsKey("LECTURE");
-    form().WriteTBMDir((m_folder / "missing").string());
+    controller().WriteContentsKey("LECTURE");
+    controller().WriteTBMDir((m_folder / "missing").string());
     EXPECT_THAT(press('B'), IsEmpty()) << "no folder for the picture";
     std::filesystem::create_directories(m_folder / "bookmarks" / "temp");
-    form().WriteTBMDir((m_folder / "bookmarks").string());
+    controller().WriteTBMDir((m_folder / "bookmarks").string());
     EXPECT_THAT(press('B'), ElementsAre("Kinoplay.Bookmark();NETOP.SendEvent('403', 'bookmark');"));
     EXPECT_THAT(press(ui::VK_F1), IsEmpty());
     ASSERT_EQ(m_dialogs.records().size(), 2u);

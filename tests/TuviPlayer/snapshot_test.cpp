@@ -51,15 +51,15 @@ protected:
     {
         setenv("XDG_CACHE_HOME", (m_folder / "cache").c_str(), 1);
         std::filesystem::create_directories(m_folder / "bm" / "temp");
-        form().WriteTBMDir((m_folder / "bm").string());
-        form().WriteContentsKey(m_key);
+        controller().WriteTBMDir((m_folder / "bm").string());
+        controller().WriteContentsKey(m_key);
     }
 
     void play(const BackEndCase& back_end)
     {
-        form().WriteFileName(back_end.file_name);
+        controller().WriteFileName(back_end.file_name);
         connect_page();
-        peer().SetPlayStateValue(2);
+        controller().SetPlayStateValue(2);
         tick();
         take_events();
     }
@@ -108,14 +108,14 @@ protected:
 TEST_F(Snapshots, AScreenCopyIsWrittenAndAnnouncedInWholeSeconds)
 {
     play(k_wmp);
-    form().WriteCurrentPosition(12999);
+    controller().WriteCurrentPosition(12999);
     int drawn = 0;
     form().draw_player_area = [&](ui::Control& area) {
         ++drawn;
         EXPECT_EQ(&area, &form().PPlayer);
         return image::Bitmap(area.width(), area.height());
     };
-    form().BookMark();
+    controller().BookMark();
     EXPECT_EQ(drawn, 1);
     EXPECT_THAT(m_events, IsEmpty()) << "raised on the next tick";
     tick();
@@ -129,10 +129,10 @@ TEST_F(Snapshots, AScreenCopyIsWrittenAndAnnouncedInWholeSeconds)
 TEST_F(Snapshots, NothingIsTakenOfMediaThatIsNotShown)
 {
     play(k_wmp);
-    peer().SetPlayStateValue(5);
+    controller().SetPlayStateValue(5);
     tick();
     take_events();
-    form().BookMark();
+    controller().BookMark();
     tick();
     EXPECT_THAT(take_events(), IsEmpty());
     EXPECT_FALSE(std::filesystem::exists(jpeg(1)));
@@ -142,8 +142,8 @@ TEST_F(Snapshots, NothingIsTakenOfMediaThatIsNotShown)
 TEST_F(Snapshots, TheNumberHasAtLeastThreeDigits)
 {
     play(k_wmp);
-    peer().count_snapshots(999);
-    form().BookMark();
+    count_snapshots(999);
+    controller().BookMark();
     tick();
     EXPECT_THAT(take_events(), ElementsAre(RaisedEvent { "BookmarkEvent", "0", (m_folder / "bm/temp" / (m_key + "_1000.jpg")).string() }));
 }
@@ -151,32 +151,32 @@ TEST_F(Snapshots, TheNumberHasAtLeastThreeDigits)
 TEST_F(Snapshots, AnEmptyKeyStartsTheNameWithAnUnderscore)
 {
     play(k_wmp);
-    form().WriteContentsKey("");
-    form().BookMark();
+    controller().WriteContentsKey("");
+    controller().BookMark();
     EXPECT_TRUE(std::filesystem::exists(m_folder / "bm/temp/_001.jpg"));
 }
 
 TEST_F(Snapshots, AFileThatCannotBeWrittenIsTheCallersErrorAndRaisesNothing)
 {
     play(k_wmp);
-    form().WriteTBMDir((m_folder / "no such folder").string());
-    EXPECT_THAT(error_of([&] { form().BookMark(); }), HasSubstr("no such folder"));
+    controller().WriteTBMDir((m_folder / "no such folder").string());
+    EXPECT_THAT(error_of([&] { controller().BookMark(); }), HasSubstr("no such folder"));
     tick();
     EXPECT_THAT(take_events(), IsEmpty());
     EXPECT_EQ(model().snapshot_counter(), 1) << "the number is spent all the same";
 
-    form().WriteTBMDir(""); // the folder is not made here: "/temp" is the root's, and missing
-    EXPECT_THAT(error_of([&] { form().BookMark(); }), HasSubstr("/temp/" + m_key + "_002.jpg"));
+    controller().WriteTBMDir(""); // the folder is not made here: "/temp" is the root's, and missing
+    EXPECT_THAT(error_of([&] { controller().BookMark(); }), HasSubstr("/temp/" + m_key + "_002.jpg"));
 }
 
 TEST_F(Snapshots, AKeyWithASeparatorIsRefusedBeforeAnythingHappens)
 {
     for (const BackEndCase& back_end : { k_wmp, k_kinoplay }) {
         play(back_end);
-        form().WriteContentsKey("../../outside");
-        EXPECT_THAT(error_of([&] { form().BookMark(); }), HasSubstr("ContentsKey")) << back_end.name;
-        form().WriteContentsKey("a\\b");
-        EXPECT_THAT(error_of([&] { form().BookMark(); }), HasSubstr("ContentsKey")) << back_end.name;
+        controller().WriteContentsKey("../../outside");
+        EXPECT_THAT(error_of([&] { controller().BookMark(); }), HasSubstr("ContentsKey")) << back_end.name;
+        controller().WriteContentsKey("a\\b");
+        EXPECT_THAT(error_of([&] { controller().BookMark(); }), HasSubstr("ContentsKey")) << back_end.name;
         EXPECT_THAT(take_statements(), IsEmpty());
     }
     EXPECT_EQ(model().snapshot_counter(), 0);
@@ -208,7 +208,7 @@ TEST_F(Snapshots, TheStreamingPlayerIsAskedAndItsFrameReadHalfASecondLater)
         ADD_FAILURE() << "a streamed picture never comes from the screen";
         return {};
     };
-    form().BookMark();
+    controller().BookMark();
     EXPECT_THAT(take_statements(), ElementsAre("Kinoplay.Bookmark();NETOP.SendEvent('403', 'bookmark');"));
 
     FrameBlock block = place_frame({});
@@ -234,7 +234,7 @@ TEST_F(Snapshots, AStreamedPictureWithoutItsFolderIsRefusedBeforeThePlayerIsAske
 {
     play(k_kinoplay);
     std::filesystem::remove_all(m_folder / "bm" / "temp");
-    EXPECT_THAT(error_of([&] { form().BookMark(); }), HasSubstr("bm/temp\" does not exist"));
+    EXPECT_THAT(error_of([&] { controller().BookMark(); }), HasSubstr("bm/temp\" does not exist"));
     EXPECT_THAT(take_statements(), IsEmpty()) << "no bookmark that could only be lost";
 }
 

@@ -20,11 +20,11 @@ protected:
     // Plays a 10-minute media on `back_end`, laid out with a 400-pixel position bar.
     void play(const BackEndCase& back_end = k_wmp)
     {
-        form().WriteFileName(back_end.file_name);
+        controller().WriteFileName(back_end.file_name);
         connect_page();
         size_control(k_width_for_400_pixels);
-        peer().SetDurationValue(600000);
-        peer().SetPlayStateValue(2);
+        controller().SetDurationValue(600000);
+        controller().SetPlayStateValue(2);
         take_statements();
     }
 
@@ -152,7 +152,7 @@ TEST_F(TransportBar, AtTheDesignSizeTheVolumeBarWorksWithoutAResize)
 {
     connect_page();
     size_control(447); // what the container sizes it to: no size change, no relayout
-    form().WriteVolume(50);
+    controller().WriteVolume(50);
     EXPECT_EQ(model().volume(), 5000);
     EXPECT_EQ(form().Volume_Btn.left(), 8 + 40 - 5);
     EXPECT_THAT(take_statements(), ElementsAre("WMPPlayer.Volume=-2500;"));
@@ -165,7 +165,7 @@ TEST_F(TransportBar, APressOnTheTrackSeeksThere)
 {
     for (const BackEndCase& back_end : { k_wmp, k_kinoplay }) {
         play(back_end);
-        form().SetPosition(0);
+        controller().SetPosition(0);
         take_statements();
         press(form().Position_Area, 100, 5);
         release(form().Position_Area, 100, 5);
@@ -182,7 +182,7 @@ TEST_F(TransportBar, APressOnTheTrackSeeksThere)
 TEST_F(TransportBar, DraggingTheKnobPastTheEndSeeksToTheEndOnRelease)
 {
     play();
-    form().SetPosition(150000); // the knob covers pixels 107..120 of the track part
+    controller().SetPosition(150000); // the knob covers pixels 107..120 of the track part
     take_statements();
     press(form().Position_Area, 100, 5);
     EXPECT_TRUE(form().Dragging());
@@ -201,8 +201,8 @@ TEST_F(TransportBar, DraggingTheKnobPastTheEndSeeksToTheEndOnRelease)
 TEST_F(TransportBar, ThePositionBarDoesNothingUnlessPlayingAndRefusesWhileRecording)
 {
     play();
-    form().SetPosition(150000);
-    peer().SetPlayStateValue(3);
+    controller().SetPosition(150000);
+    controller().SetPlayStateValue(3);
     take_statements();
     press(form().Position_Area, 300, 5);
     release(form().Position_Area, 300, 5);
@@ -213,8 +213,8 @@ TEST_F(TransportBar, ThePositionBarDoesNothingUnlessPlayingAndRefusesWhileRecord
     EXPECT_FALSE(form().Dragging());
     EXPECT_THAT(m_dialogs.records(), IsEmpty());
 
-    peer().SetPlayStateValue(2);
-    peer().SetRecordMode(1);
+    controller().SetPlayStateValue(2);
+    set_record_mode(1);
     press(form().Position_Area, 300, 5);
     release(form().Position_Area, 300, 5);
     press(form().Position_Area, 100, 5);
@@ -231,31 +231,31 @@ TEST_F(TransportBar, ThePositionBarDoesNothingUnlessPlayingAndRefusesWhileRecord
 TEST_F(TransportBar, ABarOfNoPixelsOrAMediaOfNoLengthKeepsItsKnobStill)
 {
     play();
-    form().SetPosition(150000);
-    form().WriteDuration(0);
+    controller().SetPosition(150000);
+    controller().WriteDuration(0);
     size_control(600);
     ui::Rect knob = form().Position_Btn.bounds();
     std::string label = form().Position_Label.caption();
-    peer().ShowPosition(5000);
+    controller().ShowPosition(5000);
     EXPECT_EQ(form().MsPerPixel(), 0.0);
     EXPECT_EQ(model().current_position(), 0);
     EXPECT_EQ(form().Position_Btn.bounds(), knob);
     EXPECT_EQ(form().Position_Label.caption(), label);
 
-    peer().SetDurationValue(600000);
+    controller().SetDurationValue(600000);
     EXPECT_GT(form().MsPerPixel(), 0.0);
     size_control(167 + 20); // no room left for the position track
     EXPECT_EQ(form().Position_Area.width(), 0);
     EXPECT_EQ(form().MsPerPixel(), 0.0);
-    peer().SetPlayStateValue(2);
-    peer().ShowPosition(300000);
+    controller().SetPlayStateValue(2);
+    controller().ShowPosition(300000);
     EXPECT_EQ(form().Position_Btn.left(), 14);
 
     form().Volume_Area.set_width(0);
-    peer().UIPanelResize();
+    form().UIPanel.on_resize();
     EXPECT_EQ(form().VolumePerPixel(), 0.0);
     int volume_knob = form().Volume_Btn.left();
-    peer().SetVolumeLevel(2000);
+    controller().SetVolumeLevel(2000);
     EXPECT_EQ(form().Volume_Btn.left(), volume_knob);
     EXPECT_EQ(model().volume(), 2000);
 }
@@ -264,7 +264,7 @@ TEST_F(TransportBar, TheVolumeKnobFollowsTheMouseWithAStatementPerMove)
 {
     for (const BackEndCase& back_end : { k_wmp, k_kinoplay }) {
         play(back_end);
-        form().WriteVolume(100);
+        controller().WriteVolume(100);
         take_statements();
         press(form().Volume_Area, 76, 5); // on the knob at 81..90 of VolumeP
         EXPECT_TRUE(form().Dragging());
@@ -295,7 +295,7 @@ TEST_F(TransportBar, APressBesideTheVolumeKnobSetsTheVolumeThere)
     EXPECT_EQ(form().Volume_Track.width(), 15);
     EXPECT_THAT(take_statements(), ElementsAre("WMPPlayer.Volume=-3734;"));
     // Recording does not stop the volume bar.
-    peer().SetRecordMode(2);
+    set_record_mode(2);
     press(form().Volume_Area, 78, 12);
     EXPECT_THAT(take_statements(), ElementsAre("WMPPlayer.Volume=-63;"));
 }
@@ -322,7 +322,7 @@ TEST_F(TransportBar, TheMuteButtonTogglesTheSpeakerAndTheBackEnd)
 TEST_F(TransportBar, ASpeedButtonSelectsItsFaceAndSpeedEvenWhileRecording)
 {
     play();
-    peer().SetRecordMode(1);
+    set_record_mode(1);
     for (int index : { 3, 0, 4 }) {
         click(*form().Speed[index]);
         EXPECT_EQ(model().play_speed(), index);
@@ -337,13 +337,13 @@ TEST_F(TransportBar, ASpeedButtonSelectsItsFaceAndSpeedEvenWhileRecording)
 TEST_F(TransportBar, TheTimeLabelsShowPositionAndDuration)
 {
     size_control(k_width_for_400_pixels);
-    peer().SetDurationValue(754321);
+    controller().SetDurationValue(754321);
     EXPECT_EQ(form().DurationText(), "12:34 ");
     EXPECT_EQ(form().DurationLabel.caption(), "12:34  ");
     EXPECT_DOUBLE_EQ(form().MsPerPixel(), 754321.0 / 400);
-    peer().ShowPosition(61999);
+    controller().ShowPosition(61999);
     EXPECT_EQ(form().Position_Label.caption(), "01:01 | ");
-    peer().ShowPosition(-5);
+    controller().ShowPosition(-5);
     EXPECT_EQ(model().current_position(), 0);
     EXPECT_EQ(form().Position_Label.caption(), "00:00 | ");
 }

@@ -31,33 +31,33 @@ protected:
 
 TEST_F(VideoSettings, ANavigationWithWmpKeepsTheValueOrWritesZero)
 {
-    form().WriteFileName("lecture.wmv");
-    peer().WPlayerBeforeNavigate2(u"file:///player.html");
+    controller().WriteFileName("lecture.wmv");
+    controller().WPlayerBeforeNavigate2(u"file:///player.html");
     EXPECT_EQ(overlay(), 0u) << "absent before: 0 after";
 
     Registry::user().create_key(Hive::current_user, k_key).set_dword("UseVMROverlay", 1);
-    peer().WPlayerBeforeNavigate2(u"file:///player.html");
+    controller().WPlayerBeforeNavigate2(u"file:///player.html");
     EXPECT_EQ(overlay(), 1u);
 
     Registry::user().create_key(Hive::current_user, k_key).set_string("UseVMROverlay", "yes");
-    peer().WPlayerBeforeNavigate2(u"file:///player.html");
+    controller().WPlayerBeforeNavigate2(u"file:///player.html");
     EXPECT_EQ(overlay(), 0u) << "not an integer: 0";
 }
 
 TEST_F(VideoSettings, TheStreamingPlayerLeavesTheRegistryAlone)
 {
-    form().WriteFileName("kpl://10.0.0.5/4711:8000");
-    peer().WPlayerBeforeNavigate2(u"file:///player.html");
+    controller().WriteFileName("kpl://10.0.0.5/4711:8000");
+    controller().WPlayerBeforeNavigate2(u"file:///player.html");
     EXPECT_FALSE(Registry::user().open_key(Hive::current_user, k_key));
 }
 
 TEST_F(VideoSettings, PlayingTimeIsCountedInStepsOfTwoSeconds)
 {
-    form().WriteFileName("lecture.wmv");
+    controller().WriteFileName("lecture.wmv");
     connect_page();
-    peer().SetPlayStateValue(2);
+    controller().SetPlayStateValue(2);
     m_clock.advance(5000);
-    peer().SetPlayStateValue(3);
+    controller().SetPlayStateValue(3);
     m_clock.advance(5000);
     EXPECT_EQ(model().use_time(), 4);
 }
