@@ -1,5 +1,7 @@
 #include "platform/kernel/named_mapping.h"
+#include "platform/media/filter_mapper.h"
 #include "platform/media/media_errors.h"
+#include "platform/registry/registry.h"
 #include "speedfilter/rate_block.h"
 #include "speedfilter/stretch_setting.h"
 #include "tests/speedfilter/filter_chain.h"
@@ -448,7 +450,8 @@ TEST_F(SpeedFilterTest, AnswersForItsInterfacesAndRegistersNothingAsAnObject)
     static_cast<IBaseFilter*>(found)->Release();
     EXPECT_EQ(filter->NonDelegatingQueryInterface(IID_IFileSinkFilter, &found), E_NOINTERFACE);
     EXPECT_EQ(filter->GetSetupData(), nullptr);
-    EXPECT_EQ(filter->Register(), S_FALSE);
+    FilterMapper mapper(tuvi::registry::Registry::user());
+    EXPECT_EQ(filter->Register(mapper), S_FALSE);
     tuvi::com::Guid clsid;
     filter->GetClassID(&clsid);
     EXPECT_EQ(clsid, CLSID_Velotune);
