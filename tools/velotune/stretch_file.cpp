@@ -1,8 +1,8 @@
 #include "tools/velotune/stretch_file.h"
 
 #include "speedfilter/rate_words.h"
-#include "speedfilter/similarity_stretch.h"
-#include "speedfilter/time_scale_state.h"
+#include "speedfilter/timescale/similarity_stretch.h"
+#include "speedfilter/timescale/time_scale_state.h"
 #include "tools/velotune/progress_bar.h"
 #include "tools/velotune/sound_reader.h"
 #include "tools/velotune/sound_writer.h"
@@ -91,8 +91,8 @@ void stretch_with(Routine& routine, SoundReader& reader, const Options& options,
     const std::size_t buffer_bytes = buffer_frames * frame_bytes;
     const std::size_t block_bytes = buffer_bytes * ((k_file_block_bytes + buffer_bytes - 1) / buffer_bytes);
     // Room for everything a call can finish, so that nothing is ever held back by the routine.
-    const std::size_t output_bytes = routine.output_frames_needed(buffer_frames) * frame_bytes;
-    const bool stretches = routine.stretches(channels, bits);
+    const std::size_t output_bytes = routine.OutputFramesNeeded(buffer_frames) * frame_bytes;
+    const bool stretches = routine.Stretches(channels, bits);
     std::vector<std::uint8_t> input(stretches ? block_bytes : 0);
 
     SoundWriter writer(options.output, channels, bits, reader.sample_rate());
@@ -152,7 +152,7 @@ void stretch_file(const Options& options, std::ostream& progress, bool terminal)
     SoundReader reader(options.input);
     if (options.quality == Quality::high) {
         SimilarityStretch routine;
-        routine.set_sample_rate(reader.sample_rate());
+        routine.SetSampleRate(reader.sample_rate());
         stretch_with(routine, reader, options, progress, terminal);
     } else {
         TimeScaleState routine;
