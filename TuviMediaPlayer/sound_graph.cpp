@@ -4,7 +4,11 @@
 #include "TuviMediaPlayer/sound_renderer.h"
 #include "platform/base/error.h"
 #include "platform/media/filter_graph.h"
+#include "platform/media/filter_mapper.h"
+#include "platform/media/graph_builder.h"
+#include "platform/media/graph_walk.h"
 #include "platform/media/push_source.h"
+#include "platform/registry/registry.h"
 
 namespace tuvi::mediaplayer {
 
@@ -19,7 +23,8 @@ SoundGraph::SoundGraph(const AudioFormat& format)
 {
     m_graph->AddFilter(m_renderer.get(), u"Sound Renderer");
     m_graph->AddFilter(m_source.get(), u"Sound Source");
-    if (FAILED(m_graph->RenderEx(m_source->pin(), media::AM_RENDEREX_RENDERTOEXISTINGRENDERERS)))
+    media::FilterMapper mapper(registry::Registry::user());
+    if (FAILED(media::GraphBuilder(*m_graph, mapper).RenderEx(m_source->pin(), media::AM_RENDEREX_RENDERTOEXISTINGRENDERERS)))
         throw base::Error("the player's sound cannot be connected to the audio device");
     if (FAILED(m_graph->Run()))
         throw base::Error("the player's sound graph does not start");

@@ -12,6 +12,8 @@
 // the benchmark's own.
 
 #include "bench/process_cpu.h"
+#include "platform/media/filter_mapper.h"
+#include "platform/registry/registry.h"
 #include "tests/platform/com/temp_registry.h"
 #include "tests/support/own_rate_block.h"
 #include "tests/support/temp_folder.h"
@@ -65,6 +67,7 @@ void GraphAgainstDirect(benchmark::State& state)
     tuvi::velotune::Options options;
     options.rate = static_cast<double>(state.range(0)) / 10;
     options.input = (folder / "lecture.wav").string();
+    tuvi::media::FilterMapper mapper(tuvi::registry::Registry::user());
     std::ostringstream notes;
     double direct = std::numeric_limits<double>::max();
     double graph = std::numeric_limits<double>::max();
@@ -72,7 +75,7 @@ void GraphAgainstDirect(benchmark::State& state)
         options.output = (folder / "direct.wav").string();
         direct = std::min(direct, tuvi::bench::cpu_seconds_of([&] { tuvi::velotune::stretch_file(options, notes, false); }));
         options.output = (folder / "graph.wav").string();
-        graph = std::min(graph, tuvi::bench::cpu_seconds_of([&] { tuvi::velotune::stretch_through_graph(options, notes); }));
+        graph = std::min(graph, tuvi::bench::cpu_seconds_of([&] { tuvi::velotune::stretch_through_graph(options, mapper, notes); }));
     }
     state.counters["direct_s"] = direct;
     state.counters["graph_s"] = graph;

@@ -7,8 +7,8 @@
 // Each benchmark times its own loop as well, on the thread's CPU clock, so that the ratios use one
 // clock throughout and a busy machine does not count against the routine.
 
-#include "speedfilter/similarity_stretch.h"
-#include "speedfilter/time_scale_state.h"
+#include "speedfilter/timescale/similarity_stretch.h"
+#include "speedfilter/timescale/time_scale_state.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,10 +89,10 @@ void stretch(benchmark::State& state, int channels, int bits_per_sample)
     const std::vector<std::uint8_t> input = make_input(channels, bits_per_sample);
     Routine time_scale;
     if constexpr (std::is_same_v<Routine, SimilarityStretch>)
-        time_scale.set_sample_rate(static_cast<int>(k_sample_rate));
+        time_scale.SetSampleRate(static_cast<int>(k_sample_rate));
     time_scale.SetRate(rate);
     const std::size_t frame_bytes = input.size() / k_buffer_frames;
-    std::vector<std::uint8_t> output(time_scale.output_frames_needed(k_buffer_frames) * frame_bytes);
+    std::vector<std::uint8_t> output(time_scale.OutputFramesNeeded(k_buffer_frames) * frame_bytes);
     // Reach the steady state (carried audio, grown buffers) before timing.
     for (int i = 0; i < 4; ++i)
         time_scale.StretchSamples(channels, bits_per_sample, input, output);

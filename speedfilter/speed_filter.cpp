@@ -128,7 +128,7 @@ HRESULT SpeedFilter::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPER
     request->cbBuffer = k_output_buffer_factor * input.cbBuffer;
     if (request->cbBuffer <= 0) {
         const long sample_size = type.bFixedSizeSamples ? static_cast<long>(type.lSampleSize) : 0;
-        request->cbBuffer = k_output_buffer_factor * (sample_size + static_cast<long>(m_time_scale.carryLength()));
+        request->cbBuffer = k_output_buffer_factor * (sample_size + static_cast<long>(m_time_scale.CarryLength()));
     }
     if (!type.bFixedSizeSamples && request->cbBuffer < k_variable_output_bytes)
         request->cbBuffer = k_variable_output_bytes;
@@ -224,9 +224,9 @@ HRESULT SpeedFilter::Transform(IMediaSample* in, IMediaSample* out)
         return result;
     const media::WAVEFORMATEX format = media::wave_format_of(m_pInput->CurrentMediaType()).value_or(media::WAVEFORMATEX {});
     if (m_high_quality)
-        m_similarity.set_sample_rate(static_cast<int>(format.nSamplesPerSec));
-    if (!(m_high_quality ? m_similarity.stretches(format.nChannels, format.wBitsPerSample)
-                         : m_time_scale.stretches(format.nChannels, format.wBitsPerSample)))
+        m_similarity.SetSampleRate(static_cast<int>(format.nSamplesPerSec));
+    if (!(m_high_quality ? m_similarity.Stretches(format.nChannels, format.wBitsPerSample)
+                         : m_time_scale.Stretches(format.nChannels, format.wBitsPerSample)))
         return S_OK;
     std::uint8_t* source = nullptr;
     std::uint8_t* target = nullptr;

@@ -16,8 +16,8 @@
 
 #include "contracts/rate_block.h"
 #include "platform/media/transform_filter.h"
-#include "speedfilter/similarity_stretch.h"
-#include "speedfilter/time_scale_state.h"
+#include "speedfilter/timescale/similarity_stretch.h"
+#include "speedfilter/timescale/time_scale_state.h"
 
 #include <memory>
 

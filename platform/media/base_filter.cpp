@@ -144,20 +144,20 @@ HRESULT BaseFilter::JoinFilterGraph(IFilterGraph* graph, const std::u16string& n
 
 const FilterSetup* BaseFilter::GetSetupData() { return nullptr; }
 
-HRESULT BaseFilter::Register()
+HRESULT BaseFilter::Register(FilterMapper& mapper)
 {
     const FilterSetup* setup = GetSetupData();
     if (!setup)
         return S_FALSE;
-    return FilterMapper::user().RegisterFilter(*setup);
+    return mapper.RegisterFilter(*setup);
 }
 
-HRESULT BaseFilter::Unregister()
+HRESULT BaseFilter::Unregister(FilterMapper& mapper)
 {
     const FilterSetup* setup = GetSetupData();
     if (!setup)
         return S_FALSE;
-    return FilterMapper::user().UnregisterFilter(setup->clsID);
+    return mapper.UnregisterFilter(setup->clsID);
 }
 
 HRESULT BaseFilter::NotifyEvent(long code, std::intptr_t param1, std::intptr_t param2)

@@ -17,6 +17,7 @@
 namespace tuvi::media {
 
 class BasePin;
+class FilterMapper;
 
 class BaseFilter : public IBaseFilter {
 public:
@@ -44,9 +45,9 @@ public:
     // What registering a filter object (Register) puts into the filter mapper; none by default.
     virtual const FilterSetup* GetSetupData();
 
-    // Registers what GetSetupData gives with the user's filter mapper; S_FALSE when it gives none.
-    HRESULT Register();
-    HRESULT Unregister();
+    // Registers what GetSetupData gives with `mapper`; S_FALSE when it gives none.
+    HRESULT Register(FilterMapper& mapper);
+    HRESULT Unregister(FilterMapper& mapper);
 
     // Reports an event to the graph's IMediaEventSink; E_NOTIMPL outside a graph.
     HRESULT NotifyEvent(long code, std::intptr_t param1, std::intptr_t param2);

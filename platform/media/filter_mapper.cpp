@@ -93,8 +93,6 @@ FilterMapper::FilterMapper(registry::Registry& registry)
 {
 }
 
-FilterMapper FilterMapper::user() { return FilterMapper(registry::Registry::user()); }
-
 HRESULT FilterMapper::RegisterFilter(const FilterSetup& filter)
 {
     try {

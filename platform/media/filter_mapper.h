@@ -2,8 +2,9 @@
 
 // The filter mapper: which filters are registered, with their merit, pins and pin media types,
 // kept in the registry so that every process of the user sees them. Filter libraries write their
-// entries when registered (filter_server.h); the graph reads them to choose filters while it
-// renders a pin. Entries live in HKEY_CLASSES_ROOT under
+// entries when registered (filter_server.h); the graph builder reads them to choose filters while
+// it renders a pin. A mapper works on the registry it is given: a program makes one over the
+// user's registry and passes it to what needs it. Entries live in HKEY_CLASSES_ROOT under
 //   CLSID\{083863F1-70DE-11D0-BD40-00A0C911CE86}\Instance\{clsid}
 //     FriendlyName, CLSID, Merit (number)
 //     Pins\N            Name, Output, Rendered, ZeroAllowed, Many (numbers 0/1),
@@ -30,8 +31,6 @@ inline constexpr com::Guid CLSID_LegacyAmFilterCategory = guid("{083863F1-70DE-1
 class FilterMapper {
 public:
     explicit FilterMapper(registry::Registry& registry);
-    // The mapper over the user's registry.
-    static FilterMapper user();
 
     // Writes the filter's entries, replacing any earlier ones of its class.
     com::HRESULT RegisterFilter(const FilterSetup& filter);

@@ -1,10 +1,11 @@
 #include "platform/media/platform_filters.h"
 
-#include "platform/com/server.h"
+#include "platform/com/class_factory.h"
+#include "platform/com/create.h"
 #include "platform/media/filter_server.h"
+#include "platform/media/media_errors.h"
 #include "platform/media/wav_renderer.h"
 #include "platform/media/wav_source.h"
-#include "platform/registry/registry.h"
 
 #include <new>
 
@@ -44,13 +45,6 @@ FilterServer& server()
     return instance;
 }
 
-bool registered_here(const std::filesystem::path& library)
-{
-    std::optional<registry::Key> key = registry::Registry::user().open_key(registry::Hive::classes_root,
-        "CLSID\\" + CLSID_WavRenderer.to_string() + "\\InprocServer32");
-    return key && key->get_string("") == library.string();
-}
-
 }
 
 }
@@ -59,15 +53,25 @@ TUVI_FILTER_SERVER_EXPORTS(tuvi::media::server())
 
 namespace tuvi::media {
 
-void ensure_platform_filters_registered() noexcept
+const std::vector<FilterSetup>& platform_filters()
 {
-    try {
-        const void* here = reinterpret_cast<const void*>(&ensure_platform_filters_registered);
-        if (!registered_here(com::library_path_of(here)))
-            AMovieDllRegisterServer2(server(), here, true);
-    } catch (const std::exception&) {
-        // Rendering reports VFW_E_CANNOT_RENDER when it finds no renderer.
-    }
+    static const std::vector<FilterSetup> setups { k_source_setup, k_renderer_setup };
+    return setups;
+}
+
+HRESULT create_filter(const com::Guid& clsid, com::ComPtr<IBaseFilter>& filter)
+{
+    void* raw = nullptr;
+    const HRESULT served = server().get_class_object(clsid, com::IID_IClassFactory, &raw);
+    if (served == com::CLASS_E_CLASSNOTAVAILABLE)
+        return com::create_instance(clsid, filter);
+    if (FAILED(served))
+        return served;
+    const auto factory = com::ComPtr<com::IClassFactory>::adopt(static_cast<com::IClassFactory*>(raw));
+    void* made = nullptr;
+    const HRESULT result = factory->CreateInstance(nullptr, IID_IBaseFilter, &made);
+    filter = com::ComPtr<IBaseFilter>::adopt(static_cast<IBaseFilter*>(made));
+    return result;
 }
 
 }

@@ -1,15 +1,25 @@
 #pragma once
 
-// The platform's own filters, served by the media library itself as any filter library serves
-// its filters: the WAV file source (never chosen by the graph on its own) and the WAV-writing
-// renderer (merit MERIT_PREFERRED, input: PCM audio).
+// The platform's own filters: the WAV file source (never chosen by the graph builder on its own)
+// and the WAV-writing renderer (merit MERIT_PREFERRED, input: PCM audio). They belong to the
+// platform as an installed platform's own filters do, declared once here: the graph builder
+// offers them beside the filters the mapper finds in the registry and makes them in this process,
+// so no graph writes them into the user's registry. The media library still serves them through
+// its exports as any filter library does, for the tools that describe a library. Any thread.
+
+#include "platform/com/com_ptr.h"
+#include "platform/media/filter.h"
+#include "platform/media/filter_setup.h"
+
+#include <vector>
 
 namespace tuvi::media {
 
-// Makes sure that the user's registry lists the platform's filters as served by this very
-// library, as an installed platform would; registers them when they are missing or registered
-// from another copy of the library. Called by every new filter graph; a failure only means that
-// rendering will not find the renderer.
-void ensure_platform_filters_registered() noexcept;
+// Their setup data, as a filter library registers it.
+const std::vector<FilterSetup>& platform_filters();
+
+// Makes a filter of `clsid` with one reference: one of the platform's own here, any other through
+// its registered library (com::create_instance, which leaves the reason in the error info).
+com::HRESULT create_filter(const com::Guid& clsid, com::ComPtr<IBaseFilter>& filter);
 
 }

@@ -4,7 +4,7 @@
 #include "TuviMediaPlayer/playback.h"
 #include "platform/loop/clock.h"
 #include "contracts/rate_block.h"
-#include "speedfilter/time_scale_state.h"
+#include "speedfilter/timescale/time_scale_state.h"
 #include "tests/TuviMediaPlayer/disk_audio.h"
 #include "tests/TuviMediaPlayer/test_media.h"
 #include "tests/support/own_rate_block.h"
@@ -72,7 +72,7 @@ protected:
             for (std::size_t at = 0; at < chunk.samples.size(); at += buffer_samples) {
                 const std::size_t count = std::min(buffer_samples, chunk.samples.size() - at);
                 std::span<const uint8_t> in(reinterpret_cast<const uint8_t*>(chunk.samples.data() + at), count * 2);
-                std::vector<uint8_t> out(routine.output_frames_needed(count / format.channels) * format.channels * 2);
+                std::vector<uint8_t> out(routine.OutputFramesNeeded(count / format.channels) * format.channels * 2);
                 auto result = routine.StretchSamples(format.channels, 16, in, out);
                 stretched.insert(stretched.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(result.output_bytes));
             }

@@ -1,4 +1,5 @@
 #include "platform/media/filter_mapper.h"
+#include "platform/registry/registry.h"
 #include "speedfilter/speed_filter.h"
 #include "tests/platform/com/temp_registry.h"
 #include "tests/support/control_library.h"
@@ -34,7 +35,7 @@ TEST_F(FilterLibraryTest, RegisterAndUnregisterWriteAndRemoveTheClassAndTheMappe
     EXPECT_EQ(class_value(k_class_key), "Velotune");
     EXPECT_EQ(class_value(k_class_key + "\\InprocServer32"), k_library);
     EXPECT_EQ(class_value(k_class_key + "\\InprocServer32", "ThreadingModel"), "Both");
-    const auto entry = tuvi::media::FilterMapper::user().find(tuvi::speedfilter::CLSID_Velotune);
+    const auto entry = tuvi::media::FilterMapper(tuvi::registry::Registry::user()).find(tuvi::speedfilter::CLSID_Velotune);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->dwMerit, 0x00800001u);
     EXPECT_EQ(entry->lpPin.size(), 2u);
@@ -43,7 +44,7 @@ TEST_F(FilterLibraryTest, RegisterAndUnregisterWriteAndRemoveTheClassAndTheMappe
     ASSERT_EQ(unregistered.status, 0) << unregistered.err;
     EXPECT_EQ(unregistered.out, "unregistered Velotune {2084189C-B81E-4341-B6B8-2DD2BC8207FF} in " + k_library + "\n");
     EXPECT_FALSE(class_value(k_class_key));
-    EXPECT_FALSE(tuvi::media::FilterMapper::user().find(tuvi::speedfilter::CLSID_Velotune));
+    EXPECT_FALSE(tuvi::media::FilterMapper(tuvi::registry::Registry::user()).find(tuvi::speedfilter::CLSID_Velotune));
 }
 
 TEST_F(FilterLibraryTest, AboutShowsTheVersionInformationTheLibraryCarries)

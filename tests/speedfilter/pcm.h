@@ -2,7 +2,7 @@
 
 // Building PCM byte buffers from samples and reading them back, for the time-scale tests.
 
-#include "speedfilter/time_scale_state.h"
+#include "speedfilter/timescale/time_scale_state.h"
 
 #include <cstdint>
 #include <span>
@@ -28,7 +28,7 @@ std::vector<std::uint8_t> stretch_all(Routine& state, int channels, int bits_per
                                       std::span<const std::uint8_t> input)
 {
     const std::size_t frame_bytes = static_cast<std::size_t>(channels * bits_per_sample / 8);
-    std::vector<std::uint8_t> output(state.output_frames_needed(input.size() / frame_bytes) * frame_bytes);
+    std::vector<std::uint8_t> output(state.OutputFramesNeeded(input.size() / frame_bytes) * frame_bytes);
     const Stretch result = state.StretchSamples(channels, bits_per_sample, input, output);
     output.resize(result.output_bytes);
     return output;

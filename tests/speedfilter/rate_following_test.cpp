@@ -66,7 +66,7 @@ TEST_F(RateBlockTest, TheFilterPlaysTheRateAnotherWriterLeftInWordsTwoAndFive)
 
         auto filter = make_speed_filter();
         transform_one(*filter);
-        EXPECT_DOUBLE_EQ(filter->time_scale().rate(), c.played) << c.what;
+        EXPECT_DOUBLE_EQ(filter->time_scale().Rate(), c.played) << c.what;
     }
 }
 
@@ -76,14 +76,14 @@ TEST_F(RateBlockTest, TheBlockIsMadeAnewAfterItsLastHolderCloses)
     auto first = make_speed_filter();
     RateBlock::open_existing()->set_tenths(30);
     transform_one(*first);
-    EXPECT_EQ(first->time_scale().rate(), 3.0);
+    EXPECT_EQ(first->time_scale().Rate(), 3.0);
     first.reset();
     EXPECT_EQ(RateBlock::open_existing(), nullptr);
 
     auto second = make_speed_filter();
     EXPECT_EQ(RateBlock::open_existing()->difference(), 10);
     transform_one(*second);
-    EXPECT_EQ(second->time_scale().rate(), 1.0);
+    EXPECT_EQ(second->time_scale().Rate(), 1.0);
 }
 
 
@@ -100,7 +100,7 @@ TEST_F(RateBlockTest, TwoFiltersInTwoProcessesShareOneRate)
         {
             auto there = make_speed_filter();
             transform_one(*there);
-            status = there->has_rate_block() && there->time_scale().rate() == 2.5 ? 0 : 1;
+            status = there->has_rate_block() && there->time_scale().Rate() == 2.5 ? 0 : 1;
             RateBlock::open_existing()->set_tenths(15);
         }
         _exit(status);
@@ -110,5 +110,5 @@ TEST_F(RateBlockTest, TwoFiltersInTwoProcessesShareOneRate)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the second process's filter did not play 2.5";
     transform_one(*here);
-    EXPECT_EQ(here->time_scale().rate(), 1.5);
+    EXPECT_EQ(here->time_scale().Rate(), 1.5);
 }

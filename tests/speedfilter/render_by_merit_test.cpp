@@ -1,4 +1,6 @@
 #include "platform/media/filter_mapper.h"
+#include "platform/media/graph_builder.h"
+#include "platform/registry/registry.h"
 #include "tests/speedfilter/filter_chain.h"
 #include "tests/support/own_rate_block.h"
 #include "tests/support/velotune_library.h"
@@ -43,6 +45,15 @@ protected:
         return names;
     }
 
+    // The filters registered in the test's registry, read as a program reads the user's.
+    static FilterMapper mapper() { return FilterMapper(tuvi::registry::Registry::user()); }
+
+    static HRESULT render(FilterGraph& graph, IPin* output, std::uint32_t flags = 0)
+    {
+        FilterMapper registered = mapper();
+        return GraphBuilder(graph, registered).RenderEx(output, flags);
+    }
+
     const MediaType stereo16 = pcm_media_type(2, 44100, 16);
 };
 
@@ -56,7 +67,7 @@ TEST_F(RenderByMeritTest, RegistrationWritesTheClassAndTheMapperEntries)
         EXPECT_EQ(class_value(key), "Velotune");
         EXPECT_EQ(class_value(key + "\\InprocServer32"), std::filesystem::path(VELOTUNE_LIBRARY).lexically_normal().string());
         EXPECT_EQ(class_value(key + "\\InprocServer32", "ThreadingModel"), "Both");
-        const auto entry = FilterMapper::user().find(CLSID_Velotune);
+        const auto entry = mapper().find(CLSID_Velotune);
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->strName, u"Velotune");
         EXPECT_EQ(entry->dwMerit, 0x00800001u);
@@ -76,7 +87,7 @@ TEST_F(RenderByMeritTest, RegistrationWritesTheClassAndTheMapperEntries)
         }
     }
     EXPECT_FALSE(class_value(key));
-    EXPECT_FALSE(FilterMapper::user().find(CLSID_Velotune));
+    EXPECT_FALSE(mapper().find(CLSID_Velotune));
 }
 
 TEST_F(RenderByMeritTest, APcmStreamMeetsVelotuneBeforeTheRenderer)
@@ -85,7 +96,7 @@ TEST_F(RenderByMeritTest, APcmStreamMeetsVelotuneBeforeTheRenderer)
     auto graph = com::make<FilterGraph>();
     auto source = tuvi::test::make_filter<tuvi::test::SampleSource>(stereo16);
     graph->AddFilter(source.get(), u"Source");
-    ASSERT_EQ(graph->Render(source->pin()), S_OK);
+    ASSERT_EQ(render(*graph, source->pin()), S_OK);
     // The second Velotune offered Velotune's output refused it and was taken out again.
     EXPECT_EQ(chain_from(source->pin()), (std::vector<std::u16string> { u"Velotune", u"WAV Renderer" }));
     std::vector<ComPtr<IBaseFilter>> filters;
@@ -100,7 +111,7 @@ TEST_F(RenderByMeritTest, UnregisteredTheSourceGoesStraightToTheRenderer)
     auto graph = com::make<FilterGraph>();
     auto source = tuvi::test::make_filter<tuvi::test::SampleSource>(stereo16);
     graph->AddFilter(source.get(), u"Source");
-    ASSERT_EQ(graph->Render(source->pin()), S_OK);
+    ASSERT_EQ(render(*graph, source->pin()), S_OK);
     EXPECT_EQ(chain_from(source->pin()), (std::vector<std::u16string> { u"WAV Renderer" }));
 }
 
@@ -128,7 +139,7 @@ TEST_F(RenderByMeritTest, RenderingToTheRenderersInTheGraphStillInsertsVelotune)
         auto sink = tuvi::test::make_filter<tuvi::test::SampleSink>([&](const MediaType&) { return c.sink_takes_pcm; });
         graph->AddFilter(sink.get(), u"Sink");
         graph->AddFilter(source.get(), u"Source");
-        EXPECT_EQ(graph->RenderEx(source->pin(), AM_RENDEREX_RENDERTOEXISTINGRENDERERS), c.rendered);
+        EXPECT_EQ(render(*graph, source->pin(), AM_RENDEREX_RENDERTOEXISTINGRENDERERS), c.rendered);
         EXPECT_EQ(chain_from(source->pin()), c.chain);
         std::vector<ComPtr<IBaseFilter>> filters;
         graph->EnumFilters(filters);

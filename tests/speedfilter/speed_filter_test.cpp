@@ -1,6 +1,8 @@
 #include "platform/kernel/named_mapping.h"
+#include "platform/media/filter_mapper.h"
 #include "platform/media/media_errors.h"
 #include "contracts/rate_block.h"
+#include "platform/registry/registry.h"
 #include "speedfilter/stretch_setting.h"
 #include "tests/speedfilter/filter_chain.h"
 #include "tests/speedfilter/pcm.h"
@@ -45,7 +47,7 @@ TEST_F(SpeedFilterTest, ANewBlockPlaysAtOneAndTheOutputIsTheInput)
         const auto input = noise(4410, 2, 16, seed);
         EXPECT_EQ(chain.play(input), input);
     }
-    EXPECT_EQ(chain.filter->time_scale().rate(), 1.0);
+    EXPECT_EQ(chain.filter->time_scale().Rate(), 1.0);
     const auto received = chain.sink->samples();
     EXPECT_EQ(received[0].start, 100);
     EXPECT_EQ(received[0].stop, 200);
@@ -65,14 +67,14 @@ TEST_F(SpeedFilterTest, AWriterChangesTheRateBetweenTwoSamples)
         const auto input = noise(4410, 2, 16, seed);
         EXPECT_EQ(chain.play(input), stretch_all(reference, 2, 16, input)) << seed;
     }
-    EXPECT_EQ(chain.filter->time_scale().rate(), 1.5);
+    EXPECT_EQ(chain.filter->time_scale().Rate(), 1.5);
 
     // A change in tenths restarts the phase, so that the next hop is placed at once.
-    EXPECT_NE(chain.filter->time_scale().phase(), 0.0);
+    EXPECT_NE(chain.filter->time_scale().Phase(), 0.0);
     writer()->set_tenths(20);
     chain.play(noise(10, 2, 16, 6));
-    EXPECT_EQ(chain.filter->time_scale().rate(), 2.0);
-    EXPECT_EQ(chain.filter->time_scale().phase(), 0.0);
+    EXPECT_EQ(chain.filter->time_scale().Rate(), 2.0);
+    EXPECT_EQ(chain.filter->time_scale().Phase(), 0.0);
 }
 
 TEST_F(SpeedFilterTest, DifferencesOutsideFiveToEightyReseedTheBlockAtOne)
@@ -89,7 +91,7 @@ TEST_F(SpeedFilterTest, DifferencesOutsideFiveToEightyReseedTheBlockAtOne)
         const int base = block->words()[k_base_word];
         block->set_word(k_rate_word, static_cast<std::int16_t>(base + c.difference));
         chain.play(noise(100, 2, 16, 1));
-        EXPECT_EQ(chain.filter->time_scale().rate(), c.plays) << c.difference;
+        EXPECT_EQ(chain.filter->time_scale().Rate(), c.plays) << c.difference;
         EXPECT_EQ(block->difference(), c.leaves) << c.difference;
         EXPECT_LE(block->words()[k_base_word], k_max_seeded_base);
     }
@@ -102,7 +104,7 @@ TEST_F(SpeedFilterTest, AZeroFilledBlockOfAWriterIsResetAtTheFirstSample)
     EXPECT_EQ(writer()->difference(), 0) << "an existing block is left untouched";
     chain.play(noise(100, 2, 16, 1));
     EXPECT_EQ(writer()->difference(), 10);
-    EXPECT_EQ(chain.filter->time_scale().rate(), 1.0);
+    EXPECT_EQ(chain.filter->time_scale().Rate(), 1.0);
 }
 
 // Another process of the user may cut the block short while a filter plays (a memory view of it
@@ -114,12 +116,12 @@ TEST_F(SpeedFilterTest, ABlockCutShortWhilePlayingPlaysAtOneAndStaysCut)
     const auto held = writer();
     held->set_tenths(20);
     chain.play(noise(4410, 2, 16, 3));
-    ASSERT_EQ(chain.filter->time_scale().rate(), 2.0);
+    ASSERT_EQ(chain.filter->time_scale().Rate(), 2.0);
     const std::string file = "/dev/shm/tuvi-" + std::to_string(getuid()) + "-map-" + RateBlock::name();
     for (off_t cut : { 11, 0 }) {
         ASSERT_EQ(truncate(file.c_str(), cut), 0);
         EXPECT_FALSE(chain.play(noise(4410, 2, 16, 4)).empty()) << cut;
-        EXPECT_EQ(chain.filter->time_scale().rate(), 1.0) << cut;
+        EXPECT_EQ(chain.filter->time_scale().Rate(), 1.0) << cut;
         EXPECT_EQ(held->difference(), 0) << cut << ": reads as no rate";
         struct stat status {};
         ASSERT_EQ(stat(file.c_str(), &status), 0);
@@ -136,7 +138,7 @@ TEST_F(SpeedFilterTest, ASecondFilterLeavesTheBlockAndPlaysTheSameRate)
     EXPECT_EQ(writer()->words(), before);
     const auto input = noise(4410, 2, 16, 9);
     EXPECT_EQ(first.play(input), second.play(input));
-    EXPECT_EQ(second.filter->time_scale().rate(), 2.0);
+    EXPECT_EQ(second.filter->time_scale().Rate(), 2.0);
 }
 
 TEST_F(SpeedFilterTest, WithoutItsBlockTheFilterPlaysAtOne)
@@ -173,17 +175,17 @@ TEST_F(SpeedFilterTest, TheStateOutlivesStopsFlushesAndSeeks)
     };
     play(1);
     play(2);
-    const std::size_t carried = chain.filter->time_scale().carryLength();
+    const std::size_t carried = chain.filter->time_scale().CarryLength();
     EXPECT_GT(carried, 0u);
     ASSERT_EQ(chain.graph->Stop(), S_OK);
-    EXPECT_EQ(chain.filter->time_scale().carryLength(), carried);
+    EXPECT_EQ(chain.filter->time_scale().CarryLength(), carried);
     ASSERT_EQ(chain.graph->Run(), S_OK);
     play(3);
     auto input_pin = pin_of(chain.filter.get(), u"XForm In");
     input_pin->BeginFlush();
     input_pin->EndFlush();
     input_pin->NewSegment(0, 0, 1.0);
-    const std::size_t after_flush = chain.filter->time_scale().carryLength();
+    const std::size_t after_flush = chain.filter->time_scale().CarryLength();
     play(4);
     EXPECT_NE(after_flush, 0u);
     EXPECT_EQ(played, expected);
@@ -449,7 +451,8 @@ TEST_F(SpeedFilterTest, AnswersForItsInterfacesAndRegistersNothingAsAnObject)
     static_cast<IBaseFilter*>(found)->Release();
     EXPECT_EQ(filter->NonDelegatingQueryInterface(IID_IFileSinkFilter, &found), E_NOINTERFACE);
     EXPECT_EQ(filter->GetSetupData(), nullptr);
-    EXPECT_EQ(filter->Register(), S_FALSE);
+    FilterMapper mapper(tuvi::registry::Registry::user());
+    EXPECT_EQ(filter->Register(mapper), S_FALSE);
     tuvi::com::Guid clsid;
     filter->GetClassID(&clsid);
     EXPECT_EQ(clsid, CLSID_Velotune);
@@ -467,7 +470,7 @@ TEST_F(SpeedFilterTest, TheUsersChoiceOfStretchIsTakenUpWhenAStreamStarts)
     EXPECT_TRUE(chain.filter->high_quality());
     writer()->set_tenths(15);
     tuvi::timescale::SimilarityStretch reference;
-    reference.set_sample_rate(44100);
+    reference.SetSampleRate(44100);
     reference.SetRate(1.5);
     for (std::uint32_t seed = 1; seed <= 4; ++seed) {
         const auto input = noise(4410, 2, 16, seed);

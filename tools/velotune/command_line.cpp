@@ -1,7 +1,7 @@
 #include "tools/velotune/command_line.h"
 
 #include "platform/base/error.h"
-#include "speedfilter/time_scale_state.h"
+#include "speedfilter/timescale/time_scale_state.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -6,6 +6,8 @@
 #include "platform/base/text.h"
 #include "platform/com/error_info.h"
 #include "platform/media/filter_graph.h"
+#include "platform/media/graph_builder.h"
+#include "platform/media/graph_walk.h"
 #include "platform/media/wav_renderer.h"
 #include "platform/media/wav_source.h"
 #include "tools/velotune/sound_reader.h"
@@ -68,14 +70,14 @@ WavRenderer* renderer_in(FilterGraph& graph)
 
 }
 
-void stretch_through_graph(const Options& options, std::ostream& notes)
+void stretch_through_graph(const Options& options, FilterMapper& mapper, std::ostream& notes)
 {
     const auto block = rate_block_at(options.rate);
     const ComPtr<WavSource> source = loaded_source(options);
     const ComPtr<FilterGraph> graph = com::make<FilterGraph>();
     graph->AddFilter(source.get(), u"WAV Source");
     IPin* output = source->GetPin(0);
-    if (FAILED(graph->Render(output)))
+    if (FAILED(GraphBuilder(*graph, mapper).Render(output)))
         throw base::Error("the graph finds no registered renderer for the PCM audio of '" + options.input + "'");
     WavRenderer* renderer = renderer_in(*graph);
     if (!renderer)

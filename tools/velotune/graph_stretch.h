@@ -1,8 +1,9 @@
 #pragma once
 
 // velotune --graph: the same stretch as stretch_file, played through the media pipeline the way a
-// player plays it. The WAV source is added to a filter graph and its output rendered: the graph
-// inserts the registered speed filter by its merit and ends in the WAV-writing renderer, which
+// player plays it. The WAV source is added to a filter graph and its output rendered through the
+// filters `mapper` lists: the graph builder inserts the registered speed filter by its merit and
+// ends in the WAV-writing renderer, which
 // writes OUT to round(frames / rate) frames as the direct mode does: silence follows the file so
 // that the filter plays out what it holds, and the renderer stops at that length. 8- and 16-bit
 // PCM WAV files only. The rate goes to the filter through the rate block, held open for the run.
@@ -14,8 +15,12 @@
 
 #include <ostream>
 
+namespace tuvi::media {
+class FilterMapper;
+}
+
 namespace tuvi::velotune {
 
-void stretch_through_graph(const Options& options, std::ostream& notes);
+void stretch_through_graph(const Options& options, media::FilterMapper& mapper, std::ostream& notes);
 
 }

@@ -2,6 +2,8 @@
 // time-scale routine and writes the result as a sound file. See k_usage in command_line.cpp.
 
 #include "platform/base/error.h"
+#include "platform/media/filter_mapper.h"
+#include "platform/registry/registry.h"
 #include "tools/velotune/command_line.h"
 #include "tools/velotune/graph_stretch.h"
 #include "tools/velotune/stretch_file.h"
@@ -35,10 +37,12 @@ int main(int argc, char** argv)
             std::cout << "velotune " TUVI_VERSION "\n";
             return 0;
         }
-        if (options.graph)
-            tuvi::velotune::stretch_through_graph(options, std::cerr);
-        else
+        if (options.graph) {
+            tuvi::media::FilterMapper mapper(tuvi::registry::Registry::user());
+            tuvi::velotune::stretch_through_graph(options, mapper, std::cerr);
+        } else {
             tuvi::velotune::stretch_file(options, std::cerr, isatty(STDERR_FILENO) == 1);
+        }
         return 0;
     } catch (const tuvi::base::Error& error) {
         return fail(error.message());

@@ -3,6 +3,7 @@
 #include "platform/base/error.h"
 #include "platform/media/output_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -113,7 +114,13 @@ void SoundReader::check_format() const
 
 std::size_t SoundReader::read(std::span<std::uint8_t> buffer)
 {
-    const std::size_t frames = buffer.size() / frame_bytes();
+    std::size_t frames = buffer.size() / frame_bytes();
+    // libsndfile zero-fills a request past the end of the file: the part past it, and at the end
+    // the whole request. Asking for no more than is left spares the caller's memory that pass.
+    if (m_frames)
+        frames = std::min(frames, static_cast<std::size_t>(*m_frames - m_frames_read));
+    if (frames == 0)
+        return 0;
     const auto samples_wanted = frames * static_cast<std::size_t>(m_channels);
     if (m_bits_per_sample == 8)
         m_samples.resize(samples_wanted);
@@ -123,6 +130,7 @@ std::size_t SoundReader::read(std::span<std::uint8_t> buffer)
     const sf_count_t got = sf_readf_short(m_file, samples, static_cast<sf_count_t>(frames));
     if (sf_error(m_file) != SF_ERR_NO_ERROR)
         throw base::Error("cannot read " + file_name_for_message(m_path, false) + ": " + sf_strerror(m_file));
+    m_frames_read += got;
     if (m_bits_per_sample == 8)
         samples_to_eight_bit(std::span(m_samples).first(static_cast<std::size_t>(got) * static_cast<std::size_t>(m_channels)), buffer.data());
     return static_cast<std::size_t>(got) * frame_bytes();

@@ -37,7 +37,7 @@ public:
 
     // Fills `buffer` with as many whole frames as it holds and the file still has; returns the
     // bytes read, 0 at the end of the data. 16-bit samples go straight into `buffer`, which is
-    // therefore aligned for them (as the start of a vector's storage and whole frames after it are).
+    // therefore aligned for them (as the start of any allocation and whole frames after it are).
     std::size_t read(std::span<std::uint8_t> buffer);
 
 private:
@@ -51,6 +51,7 @@ private:
     int m_bits_per_sample { 16 };
     int m_sample_rate { 0 };
     std::optional<std::int64_t> m_frames;
+    std::int64_t m_frames_read { 0 };
     // 8-bit samples as libsndfile gives them, kept across reads to avoid an allocation per buffer.
     std::vector<short> m_samples;
 };

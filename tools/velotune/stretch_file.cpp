@@ -1,8 +1,8 @@
 #include "tools/velotune/stretch_file.h"
 
 #include "contracts/rate_words.h"
-#include "speedfilter/similarity_stretch.h"
-#include "speedfilter/time_scale_state.h"
+#include "speedfilter/timescale/similarity_stretch.h"
+#include "speedfilter/timescale/time_scale_state.h"
 #include "tools/velotune/progress_bar.h"
 #include "tools/velotune/sound_reader.h"
 #include "tools/velotune/sound_writer.h"
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tuvi::velotune {
@@ -22,8 +23,15 @@ using timescale::TimeScaleState;
 
 // Reads and writes go to the files in blocks of at least this many bytes, whatever the routine's
 // buffer: a tenth of a second is 17 KB, and a system call and a libsndfile call per 17 KB cost
-// more than the copy itself.
-constexpr std::size_t k_file_block_bytes = std::size_t { 1 } << 20;
+// more than the copy itself. Larger blocks save no more calls worth having, while every page of
+// them is one more fault on first touch: at 1 MiB the faults of the input and output blocks
+// cost a 120 s stereo stretch more CPU than the calls that 256 KiB adds.
+constexpr std::size_t k_file_block_bytes = std::size_t { 1 } << 18;
+
+// Memory for sound that is always written before it is read, so it is not zeroed when allocated:
+// zeroing would touch every page of a block at once, which costs a short file more than its
+// stretch, and a long one a second pass over its blocks.
+std::unique_ptr<std::uint8_t[]> unfilled_bytes(std::size_t size) { return std::make_unique_for_overwrite<std::uint8_t[]>(size); }
 
 // The routine's output on its way to the file: written only up to the length the input read so
 // far allows, since the routine may run ahead of round(frames / rate) near the end, and in blocks.
@@ -40,9 +48,13 @@ public:
     // Room for `bytes` more at the end, which keep() then counts as held as far as filled.
     std::span<std::uint8_t> room(std::size_t bytes)
     {
-        if (m_held.size() < m_size + bytes)
-            m_held.resize(std::max(m_size + bytes, 2 * k_file_block_bytes));
-        return std::span(m_held).subspan(m_size, bytes);
+        if (m_capacity < m_size + bytes) {
+            m_capacity = std::max(m_size + bytes, 2 * k_file_block_bytes);
+            std::unique_ptr<std::uint8_t[]> larger = unfilled_bytes(m_capacity);
+            std::copy_n(m_held.get(), m_size, larger.get());
+            m_held = std::move(larger);
+        }
+        return std::span(m_held.get() + m_size, bytes);
     }
     void keep(std::size_t bytes) { m_size += bytes; }
 
@@ -58,8 +70,8 @@ public:
     {
         const auto room = static_cast<std::size_t>(std::max<std::int64_t>(0, limit - m_written));
         const std::size_t bytes = std::min(room, m_size / m_frame_bytes) * m_frame_bytes;
-        m_writer.write(std::span(m_held).first(bytes));
-        std::copy(m_held.begin() + static_cast<std::ptrdiff_t>(bytes), m_held.begin() + static_cast<std::ptrdiff_t>(m_size), m_held.begin());
+        m_writer.write(std::span(m_held.get(), bytes));
+        std::copy(m_held.get() + bytes, m_held.get() + m_size, m_held.get());
         m_size -= bytes;
         m_written += static_cast<std::int64_t>(bytes / m_frame_bytes);
     }
@@ -70,8 +82,9 @@ public:
 private:
     SoundWriter& m_writer;
     std::size_t m_frame_bytes;
-    // Held bytes: the first m_size of it.
-    std::vector<std::uint8_t> m_held;
+    // Held bytes: the first m_size of the m_capacity allocated.
+    std::unique_ptr<std::uint8_t[]> m_held;
+    std::size_t m_capacity { 0 };
     std::size_t m_size { 0 };
     std::int64_t m_written { 0 };
 };
@@ -91,9 +104,9 @@ void stretch_with(Routine& routine, SoundReader& reader, const Options& options,
     const std::size_t buffer_bytes = buffer_frames * frame_bytes;
     const std::size_t block_bytes = buffer_bytes * ((k_file_block_bytes + buffer_bytes - 1) / buffer_bytes);
     // Room for everything a call can finish, so that nothing is ever held back by the routine.
-    const std::size_t output_bytes = routine.output_frames_needed(buffer_frames) * frame_bytes;
-    const bool stretches = routine.stretches(channels, bits);
-    std::vector<std::uint8_t> input(stretches ? block_bytes : 0);
+    const std::size_t output_bytes = routine.OutputFramesNeeded(buffer_frames) * frame_bytes;
+    const bool stretches = routine.Stretches(channels, bits);
+    const std::unique_ptr<std::uint8_t[]> input = unfilled_bytes(stretches ? block_bytes : 0);
 
     SoundWriter writer(options.output, channels, bits, reader.sample_rate());
     HeldOutput held(writer, frame_bytes);
@@ -105,7 +118,7 @@ void stretch_with(Routine& routine, SoundReader& reader, const Options& options,
     std::int64_t frames_in = 0;
     for (;;) {
         // Input the routine passes unchanged is read where it is held for the file.
-        const std::span<std::uint8_t> block = stretches ? std::span(input) : held.room(block_bytes);
+        const std::span<std::uint8_t> block = stretches ? std::span(input.get(), block_bytes) : held.room(block_bytes);
         const std::size_t got = reader.read(block);
         if (got == 0)
             break;
@@ -152,7 +165,7 @@ void stretch_file(const Options& options, std::ostream& progress, bool terminal)
     SoundReader reader(options.input);
     if (options.quality == Quality::high) {
         SimilarityStretch routine;
-        routine.set_sample_rate(reader.sample_rate());
+        routine.SetSampleRate(reader.sample_rate());
         stretch_with(routine, reader, options, progress, terminal);
     } else {
         TimeScaleState routine;

@@ -1,6 +1,6 @@
 #pragma once
 
-// velotune's work: reads a sound file in blocks of at least 1 MiB, feeds it buffer by buffer
+// velotune's work: reads a sound file in blocks of at least 256 KiB, feeds it buffer by buffer
 // through one routine (TimeScaleState, or SimilarityStretch for --quality=high) as the speed filter
 // feeds its media samples, and writes the outputs to the output file in blocks as well; 16-bit
 // samples are copied only by libsndfile and the routine. A file, unlike a stream, ends: the output holds round(input frames / rate) frames.

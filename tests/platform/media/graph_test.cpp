@@ -1,7 +1,10 @@
 #include "platform/media/filter_graph.h"
+#include "platform/media/filter_mapper.h"
+#include "platform/media/graph_builder.h"
 #include "platform/media/transform_filter.h"
 #include "platform/media/wav_renderer.h"
 #include "platform/media/wav_source.h"
+#include "platform/registry/registry.h"
 #include "tests/platform/com/temp_registry.h"
 #include "tests/support/media_test_filters.h"
 #include "tests/support/temp_folder.h"
@@ -77,12 +80,18 @@ ComPtr<IPin> pin_of(IBaseFilter* filter, const std::u16string& name)
 
 class GraphTest : public testing::Test {
 protected:
-    // The graph is made after the registry is the test's own: a new graph makes sure that the
-    // platform's filters are registered.
+    // Rendering reads the test's own registry, which lists no filters: only the platform's own
+    // are there to choose.
     void SetUp() override
     {
         tuvi::test::TempRegistry::use();
         graph = com::make<FilterGraph>();
+    }
+
+    HRESULT render(IPin* output)
+    {
+        FilterMapper mapper(tuvi::registry::Registry::user());
+        return GraphBuilder(*graph, mapper).Render(output);
     }
 
     // A branch of the graph: a source of 16-bit mono PCM connected straight to `input`, the pin
@@ -193,7 +202,7 @@ TEST_F(GraphTest, ATypeNoPinTakesIsRefused)
     graph->AddFilter(source.get(), u"Source");
     graph->AddFilter(halver.get(), u"Halver");
     EXPECT_EQ(graph->ConnectDirect(source->pin(), pin_of(halver.get(), u"XForm In").get(), nullptr), VFW_E_NO_ACCEPTABLE_TYPES);
-    EXPECT_EQ(graph->Render(source->pin()), VFW_E_CANNOT_RENDER);
+    EXPECT_EQ(render(source->pin()), VFW_E_CANNOT_RENDER);
     std::vector<ComPtr<IBaseFilter>> filters;
     graph->EnumFilters(filters);
     EXPECT_EQ(filters.size(), 2u);
@@ -207,7 +216,7 @@ TEST_F(GraphTest, RendersAWavFileIntoTheWavRenderer)
     ASSERT_EQ(source->Load((folder / "in.wav").string(), nullptr), S_OK);
     source->set_sample_frames(1000);
     graph->AddFilter(source.get(), u"Source");
-    ASSERT_EQ(graph->Render(pin_of(source.get(), u"Output").get()), S_OK);
+    ASSERT_EQ(render(pin_of(source.get(), u"Output").get()), S_OK);
 
     std::vector<ComPtr<IBaseFilter>> filters;
     graph->EnumFilters(filters);
@@ -305,4 +314,31 @@ TEST_F(GraphTest, AnErrorAbortEndsTheWaitAndNoLaterCompletionHidesIt)
     EXPECT_EQ(graph->WaitForCompletion(0, &code), S_OK);
     EXPECT_EQ(code, EC_ERRORABORT) << "both renderers completed after the abort";
     graph->Stop();
+}
+
+// The platform's own filters belong to the platform: rendering finds the WAV renderer without an
+// entry of it in the registry, writes none, and still renders once when an older build left one.
+TEST_F(GraphTest, ThePlatformsOwnFiltersNeedNoRegistryEntries)
+{
+    FilterMapper mapper(tuvi::registry::Registry::user());
+    for (const bool stale_entry : { false, true }) {
+        if (stale_entry) {
+            ASSERT_EQ(mapper.RegisterFilter(FilterSetup { CLSID_WavRenderer, u"WAV Renderer", MERIT_PREFERRED,
+                          { { u"Input", true, false, false, false, CLSID_NULL, u"", { { MEDIATYPE_Audio, MEDIASUBTYPE_PCM } } } } }),
+                S_OK);
+        }
+        ComPtr<FilterGraph> fresh = com::make<FilterGraph>();
+        auto source = make_filter<SampleSource>(pcm_media_type(2, 8000, 16));
+        fresh->AddFilter(source.get(), u"Source");
+        ASSERT_EQ(GraphBuilder(*fresh, mapper).Render(source->pin()), S_OK) << stale_entry;
+        std::vector<ComPtr<IBaseFilter>> filters;
+        fresh->EnumFilters(filters);
+        ASSERT_EQ(filters.size(), 2u) << stale_entry;
+        FILTER_INFO info;
+        filters[1]->QueryFilterInfo(&info);
+        EXPECT_EQ(info.achName, u"WAV Renderer");
+        EXPECT_EQ(mapper.find(CLSID_WavRenderer).has_value(), stale_entry);
+        EXPECT_FALSE(mapper.find(CLSID_WavSource));
+    }
+    mapper.UnregisterFilter(CLSID_WavRenderer);
 }

@@ -1,5 +1,5 @@
-#include "speedfilter/similarity_stretch.h"
-#include "speedfilter/time_scale_state.h"
+#include "speedfilter/timescale/similarity_stretch.h"
+#include "speedfilter/timescale/time_scale_state.h"
 #include "tests/tools/velotune/velotune_process.h"
 #include "tools/velotune/stretch_file.h"
 
@@ -31,7 +31,7 @@ std::vector<std::uint8_t> stretched_by(Routine& state, const std::vector<std::ui
     const std::size_t frame_bytes = static_cast<std::size_t>(channels * bits / 8);
     state.SetRate(rate);
     std::vector<std::uint8_t> result;
-    std::vector<std::uint8_t> output(state.output_frames_needed(buffer_frames) * frame_bytes);
+    std::vector<std::uint8_t> output(state.OutputFramesNeeded(buffer_frames) * frame_bytes);
     for (std::size_t at = 0; at < data.size(); at += buffer_frames * frame_bytes) {
         const std::size_t size = std::min(buffer_frames * frame_bytes, data.size() - at);
         const auto input = std::span(data).subspan(at, size);
@@ -50,7 +50,7 @@ std::vector<std::uint8_t> stretched(const std::vector<std::uint8_t>& data, int c
 {
     if (quality == Quality::high) {
         SimilarityStretch routine;
-        routine.set_sample_rate(sample_rate);
+        routine.SetSampleRate(sample_rate);
         return stretched_by(routine, data, channels, bits, rate, buffer_frames);
     }
     TimeScaleState routine;

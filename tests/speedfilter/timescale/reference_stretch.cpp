@@ -1,4 +1,4 @@
-#include "tests/speedfilter/reference_stretch.h"
+#include "tests/speedfilter/timescale/reference_stretch.h"
 
 #include <cmath>
 

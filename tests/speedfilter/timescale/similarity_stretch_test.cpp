@@ -1,4 +1,4 @@
-#include "speedfilter/similarity_stretch.h"
+#include "speedfilter/timescale/similarity_stretch.h"
 #include "tests/speedfilter/pcm.h"
 #include "tools/stretchmeasure/sound_measures.h"
 
@@ -52,7 +52,7 @@ std::vector<std::uint8_t> stretch_in_buffers(SimilarityStretch& routine, int cha
 SimilarityStretch routine_at(double rate, int sample_rate)
 {
     SimilarityStretch routine;
-    routine.set_sample_rate(sample_rate);
+    routine.SetSampleRate(sample_rate);
     routine.SetRate(rate);
     return routine;
 }
@@ -135,12 +135,12 @@ TEST(SimilarityStretch, AShortOutputBufferHoldsTheRestForTheNextCall)
     const Stretch first = routine.StretchSamples(2, 16, input, small);
     EXPECT_EQ(first.result, StretchResult::Stretched);
     ASSERT_EQ(first.output_bytes, small.size());
-    EXPECT_EQ(routine.held_length(), expected.size() / 4 - 1000);
+    EXPECT_EQ(routine.HeldLength(), expected.size() / 4 - 1000);
     std::vector<std::uint8_t> delivered(small.begin(), small.end());
     const auto rest = stretch_all(routine, 2, 16, std::span<const std::uint8_t>());
     delivered.insert(delivered.end(), rest.begin(), rest.end());
     EXPECT_EQ(delivered, expected);
-    EXPECT_EQ(routine.held_length(), 0u);
+    EXPECT_EQ(routine.HeldLength(), 0u);
 }
 
 TEST(SimilarityStretch, PassesWhatItDoesNotStretch)
@@ -152,7 +152,7 @@ TEST(SimilarityStretch, PassesWhatItDoesNotStretch)
     EXPECT_EQ(routine.StretchSamples(2, 24, noise(10, 2, 16, 1), output).result, StretchResult::Unchanged);
     EXPECT_EQ(routine.StretchSamples(3, 16, noise(10, 3, 16, 1), output).result, StretchResult::Unchanged);
     EXPECT_FALSE(routine.SetRate(9.0));
-    EXPECT_EQ(routine.rate(), 1.0);
+    EXPECT_EQ(routine.Rate(), 1.0);
 }
 
 TEST(SimilarityStretch, ANewFormatStartsAfresh)
@@ -165,7 +165,7 @@ TEST(SimilarityStretch, ANewFormatStartsAfresh)
 
     SimilarityStretch slower = routine_at(1.5, 22050);
     stretch_all(slower, 1, 16, noise(5000, 1, 16, 1));
-    slower.set_sample_rate(44100);
+    slower.SetSampleRate(44100);
     SimilarityStretch faster = routine_at(1.5, 44100);
     EXPECT_EQ(stretch_all(slower, 1, 16, input), stretch_all(faster, 1, 16, input));
 }

@@ -1,5 +1,5 @@
-#include "speedfilter/overlap_add.h"
-#include "speedfilter/window.h"
+#include "speedfilter/timescale/overlap_add.h"
+#include "speedfilter/timescale/window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "speedfilter/window.h"
+#include "speedfilter/timescale/window.h"
 
 #include <cmath>
 

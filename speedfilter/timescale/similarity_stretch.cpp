@@ -1,6 +1,6 @@
-#include "speedfilter/similarity_stretch.h"
+#include "speedfilter/timescale/similarity_stretch.h"
 
-#include "speedfilter/widest_vectors.h"
+#include "speedfilter/timescale/widest_vectors.h"
 
 #include <algorithm>
 #include <bit>
@@ -263,7 +263,7 @@ bool SimilarityStretch::SetRate(double rate)
     return accepted;
 }
 
-void SimilarityStretch::set_sample_rate(int sample_rate)
+void SimilarityStretch::SetSampleRate(int sample_rate)
 {
     if (sample_rate == m_sample_rate)
         return;
@@ -272,20 +272,20 @@ void SimilarityStretch::set_sample_rate(int sample_rate)
     m_channels = 0;
 }
 
-bool SimilarityStretch::stretches(int channels, int bits_per_sample) const
+bool SimilarityStretch::Stretches(int channels, int bits_per_sample) const
 {
     return m_rate != 1.0 && (bits_per_sample == 8 || bits_per_sample == 16)
         && (channels == 1 || channels == 2);
 }
 
-std::size_t SimilarityStretch::output_frames_needed(std::size_t input_frames) const
+std::size_t SimilarityStretch::OutputFramesNeeded(std::size_t input_frames) const
 {
     // Each segment finishes a hop and asks for at least half a hop of new input, since the rate is
     // never below 0.5; a call may finish two more than its input pays for.
-    return held_length() + 2 * input_frames + 2 * m_geometry.hop;
+    return HeldLength() + 2 * input_frames + 2 * m_geometry.hop;
 }
 
-void SimilarityStretch::start_stream(int channels, int bytes_per_sample)
+void SimilarityStretch::StartStream(int channels, int bytes_per_sample)
 {
     m_channels = channels;
     m_bytes_per_sample = bytes_per_sample;
@@ -308,26 +308,26 @@ Stretch SimilarityStretch::StretchSamples(int channels, int bits_per_sample,
                                           std::span<const std::uint8_t> input,
                                           std::span<std::uint8_t> output)
 {
-    if (!stretches(channels, bits_per_sample))
+    if (!Stretches(channels, bits_per_sample))
         return {};
     if (channels != m_channels || bits_per_sample / 8 != m_bytes_per_sample)
-        start_stream(channels, bits_per_sample / 8);
-    append_input(input, input.size() / frame_bytes());
+        StartStream(channels, bits_per_sample / 8);
+    AppendInput(input, input.size() / FrameBytes());
 
     // Held frames first, then new ones, straight into the caller's buffer while they fit (the
     // input has been taken, so it may be the same memory); a hop that does not fit whole is held,
     // and fills what room is left.
-    Destination destination { output.data(), output.size() / frame_bytes() * frame_bytes(), 0 };
-    deliver_held(destination);
+    Destination destination { output.data(), output.size() / FrameBytes() * FrameBytes(), 0 };
+    DeliverHeld(destination);
     const auto input_end = m_input_start + static_cast<std::int64_t>(m_input_frames);
     while (static_cast<std::int64_t>(std::floor(m_nominal)) + static_cast<std::int64_t>(m_geometry.lookahead) <= input_end)
-        place_segment(destination);
-    deliver_held(destination);
-    drop_consumed_input();
+        PlaceSegment(destination);
+    DeliverHeld(destination);
+    DropConsumedInput();
     return { StretchResult::Stretched, destination.used };
 }
 
-void SimilarityStretch::deliver_held(Destination& destination)
+void SimilarityStretch::DeliverHeld(Destination& destination)
 {
     const std::size_t delivered = std::min(m_held_to - m_held_from, destination.room - destination.used);
     if (delivered > 0)
@@ -338,7 +338,7 @@ void SimilarityStretch::deliver_held(Destination& destination)
         m_held_from = m_held_to = 0;
 }
 
-void SimilarityStretch::append_input(std::span<const std::uint8_t> input, std::size_t frames)
+void SimilarityStretch::AppendInput(std::span<const std::uint8_t> input, std::size_t frames)
 {
     const std::size_t old_size = m_input_frames;
     m_input_frames += frames;
@@ -370,19 +370,19 @@ void SimilarityStretch::append_input(std::span<const std::uint8_t> input, std::s
     }
 }
 
-const std::vector<float>& SimilarityStretch::mix() const { return m_channels == 2 ? m_mix : m_input[0]; }
+const std::vector<float>& SimilarityStretch::Mix() const { return m_channels == 2 ? m_mix : m_input[0]; }
 
-void SimilarityStretch::place_segment(Destination& destination)
+void SimilarityStretch::PlaceSegment(Destination& destination)
 {
     const SimilarityGeometry& g = m_geometry;
-    const double position = m_previous < 0.0 ? m_nominal : chosen_position(m_previous + static_cast<double>(g.hop));
+    const double position = m_previous < 0.0 ? m_nominal : ChosenPosition(m_previous + static_cast<double>(g.hop));
     const auto start = static_cast<std::int64_t>(std::floor(position));
     const std::array<float, k_taps> taps = interpolator(position - static_cast<double>(start));
 
     m_scratch.resize(g.segment);
     for (int c = 0; c < m_channels; ++c) {
         // The segment read between frames, and shaped.
-        correlate(m_input[c].data() + at(start - k_taps_before), taps.data(), k_taps, g.window.data(), m_scratch.data(), g.segment);
+        correlate(m_input[c].data() + At(start - k_taps_before), taps.data(), k_taps, g.window.data(), m_scratch.data(), g.segment);
         float* pending = m_pending[c].data();
         float* finished = m_finished[c].data();
         for (std::size_t i = 0; i < g.overlap; ++i)
@@ -390,12 +390,12 @@ void SimilarityStretch::place_segment(Destination& destination)
         std::copy(m_scratch.begin() + static_cast<std::ptrdiff_t>(g.overlap), m_scratch.begin() + static_cast<std::ptrdiff_t>(g.hop), finished + g.overlap);
         std::copy(m_scratch.begin() + static_cast<std::ptrdiff_t>(g.hop), m_scratch.end(), pending);
     }
-    hold_finished_hop(destination);
+    HoldFinishedHop(destination);
     m_previous = position;
     m_nominal += m_rate * static_cast<double>(g.hop);
 }
 
-double SimilarityStretch::chosen_position(double continuation) const
+double SimilarityStretch::ChosenPosition(double continuation) const
 {
     const SimilarityGeometry& g = m_geometry;
     const auto nominal = static_cast<std::int64_t>(std::floor(m_nominal));
@@ -421,21 +421,21 @@ double SimilarityStretch::chosen_position(double continuation) const
     }
     const double drift = continuation - m_nominal;
     if (drift <= static_cast<double>(g.search) && -drift <= static_cast<double>(g.segment)
-        && rises_suddenly(onset_from, template_start + static_cast<std::int64_t>(g.overlap)))
+        && RisesSuddenly(onset_from, template_start + static_cast<std::int64_t>(g.overlap)))
         return continuation;
-    return best_offset(low, high, template_start) + fraction;
+    return BestOffset(low, high, template_start) + fraction;
 }
 
-double SimilarityStretch::best_offset(std::int64_t low, std::int64_t high, std::int64_t template_start) const
+double SimilarityStretch::BestOffset(std::int64_t low, std::int64_t high, std::int64_t template_start) const
 {
     const SimilarityGeometry& g = m_geometry;
-    const float* signal = mix().data();
+    const float* signal = Mix().data();
     const std::size_t length = g.overlap;
     const std::size_t coarse = g.decimation;
     const std::size_t coarse_length = length / coarse;
 
     m_template.resize(length);
-    const float* original = signal + at(template_start);
+    const float* original = signal + At(template_start);
     for (std::size_t i = 0; i < length; ++i)
         m_template[i] = original[i] * g.taper[i];
 
@@ -443,7 +443,7 @@ double SimilarityStretch::best_offset(std::int64_t low, std::int64_t high, std::
     // candidate's strength.
     const std::size_t offsets = static_cast<std::size_t>(high - low) / coarse + 1;
     decimate(m_template.data(), coarse, coarse_length, m_coarse_template);
-    decimate(signal + at(low), coarse, offsets + coarse_length, m_coarse_signal);
+    decimate(signal + At(low), coarse, offsets + coarse_length, m_coarse_signal);
     // The correlations come a block of offsets at a time; offsets past the last read silence.
     m_coarse_signal.resize(whole_blocks(offsets) + coarse_length, 0.0f);
     m_coarse_scores.resize(whole_blocks(offsets));
@@ -475,7 +475,7 @@ double SimilarityStretch::best_offset(std::int64_t low, std::int64_t high, std::
     const std::int64_t fine_low = std::max(low, centre - reach);
     const std::int64_t fine_high = std::min(high, centre + reach);
     const auto correlation = [&](std::int64_t offset) {
-        return static_cast<double>(dot(m_template.data(), signal + at(offset), length));
+        return static_cast<double>(dot(m_template.data(), signal + At(offset), length));
     };
     std::int64_t best = centre;
     double before = correlation(best - 1);
@@ -497,14 +497,14 @@ double SimilarityStretch::best_offset(std::int64_t low, std::int64_t high, std::
     return static_cast<double>(best) + peak_fraction(before, peak, after);
 }
 
-bool SimilarityStretch::rises_suddenly(std::int64_t from, std::int64_t to) const
+bool SimilarityStretch::RisesSuddenly(std::int64_t from, std::int64_t to) const
 {
     const auto block = static_cast<std::int64_t>(m_geometry.overlap / k_rise_blocks);
-    const float* signal = mix().data();
+    const float* signal = Mix().data();
     const double floor = static_cast<double>(block) * k_rise_floor * k_rise_floor;
     double before = -1.0;
     for (std::int64_t start = from - block; start < to; start += block) {
-        const float* values = signal + at(start);
+        const float* values = signal + At(start);
         const double energy = dot(values, values, static_cast<std::size_t>(block));
         if (before >= 0.0 && energy > k_rise_ratio * before + floor)
             return true;
@@ -513,11 +513,11 @@ bool SimilarityStretch::rises_suddenly(std::int64_t from, std::int64_t to) const
     return false;
 }
 
-void SimilarityStretch::hold_finished_hop(Destination& destination)
+void SimilarityStretch::HoldFinishedHop(Destination& destination)
 {
     const std::size_t hop = m_geometry.hop;
     const auto channels = static_cast<std::size_t>(m_channels);
-    const std::size_t bytes_added = hop * frame_bytes();
+    const std::size_t bytes_added = hop * FrameBytes();
     std::uint8_t* bytes = nullptr;
     if (m_held_from == m_held_to && destination.used + bytes_added <= destination.room) {
         bytes = destination.bytes + destination.used;
@@ -556,14 +556,14 @@ void SimilarityStretch::hold_finished_hop(Destination& destination)
     }
 }
 
-void SimilarityStretch::drop_consumed_input()
+void SimilarityStretch::DropConsumedInput()
 {
     const SimilarityGeometry& g = m_geometry;
     std::int64_t keep_from = static_cast<std::int64_t>(std::floor(m_nominal)) - static_cast<std::int64_t>(g.search);
     if (m_previous >= 0.0)
         keep_from = std::min(keep_from, static_cast<std::int64_t>(std::floor(m_previous)) + static_cast<std::int64_t>(g.hop - g.overlap / k_rise_blocks));
     keep_from -= static_cast<std::int64_t>(g.overlap / k_rise_blocks) + k_taps;
-    const std::size_t dropped = at(std::max(keep_from, m_input_start));
+    const std::size_t dropped = At(std::max(keep_from, m_input_start));
     // Moving what is kept costs as much as the input once over, however the input is cut.
     if (dropped < std::max<std::size_t>(g.segment * 8, m_input_frames / 2))
         return;

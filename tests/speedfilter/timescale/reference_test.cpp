@@ -1,6 +1,6 @@
-#include "speedfilter/time_scale_state.h"
+#include "speedfilter/timescale/time_scale_state.h"
 #include "tests/speedfilter/pcm.h"
-#include "tests/speedfilter/reference_stretch.h"
+#include "tests/speedfilter/timescale/reference_stretch.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,8 @@ TEST(StretchSamples, MatchesThePlainArithmeticBitForBit)
                 const auto output = stretch_all(state, c.channels, c.bits_per_sample, input);
                 ASSERT_EQ(output, expected.value_or(std::vector<std::uint8_t> {}))
                     << c.channels << "x" << c.bits_per_sample << " at " << rate << ", buffer " << seed;
-                ASSERT_EQ(state.carryLength(), reference.carry_length);
-                ASSERT_EQ(state.phase(), reference.phase);
+                ASSERT_EQ(state.CarryLength(), reference.carry_length);
+                ASSERT_EQ(state.Phase(), reference.phase);
             }
         }
     }

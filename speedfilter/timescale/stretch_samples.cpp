@@ -1,6 +1,6 @@
-#include "speedfilter/overlap_add.h"
-#include "speedfilter/time_scale_state.h"
-#include "speedfilter/window.h"
+#include "speedfilter/timescale/overlap_add.h"
+#include "speedfilter/timescale/time_scale_state.h"
+#include "speedfilter/timescale/window.h"
 
 #include <algorithm>
 #include <bit>
@@ -81,20 +81,20 @@ Stretch TimeScaleState::StretchSamples(int channels, int bits_per_sample,
                                        std::span<const std::uint8_t> input,
                                        std::span<std::uint8_t> output)
 {
-    if (!stretches(channels, bits_per_sample))
+    if (!Stretches(channels, bits_per_sample))
         return {};
     const std::size_t written = bits_per_sample == 8
-        ? stretch(m_work8, channels, input, output)
-        : stretch(m_work16, channels, input, output);
+        ? StretchChannels(m_work8, channels, input, output)
+        : StretchChannels(m_work16, channels, input, output);
     return { StretchResult::Stretched, written };
 }
 
 template <typename Sample>
-std::size_t TimeScaleState::stretch(ChannelWork<Sample>& work, int channels,
+std::size_t TimeScaleState::StretchChannels(ChannelWork<Sample>& work, int channels,
                                     std::span<const std::uint8_t> input,
                                     std::span<std::uint8_t> output)
 {
-    keep_format(channels, sizeof(Sample));
+    KeepFormat(channels, sizeof(Sample));
     const bool stereo = channels == 2;
     const std::size_t frame_bytes = static_cast<std::size_t>(channels) * sizeof(Sample);
     const std::size_t new_frames = input.size() / frame_bytes;
@@ -103,7 +103,7 @@ std::size_t TimeScaleState::stretch(ChannelWork<Sample>& work, int channels,
     deinterleave(input, new_frames, stereo, work, m_carry_length);
 
     std::size_t analysis_position = 0;
-    const std::size_t finished = place_segments(work, stereo, total_frames, analysis_position);
+    const std::size_t finished = PlaceSegments(work, stereo, total_frames, analysis_position);
     const std::size_t remaining = total_frames - analysis_position;
     const std::size_t delivered = std::min(finished, output.size() / frame_bytes);
     interleave(work, stereo, delivered, output.data());
@@ -121,7 +121,7 @@ std::size_t TimeScaleState::stretch(ChannelWork<Sample>& work, int channels,
 // as the phase asks. Returns the output position: the end of the finished output, held frames
 // included. `phase` is stored after every step, so that it carries over into the next call.
 template <typename Sample>
-std::size_t TimeScaleState::place_segments(ChannelWork<Sample>& work, bool stereo,
+std::size_t TimeScaleState::PlaceSegments(ChannelWork<Sample>& work, bool stereo,
                                            std::size_t total_frames, std::size_t& analysis_position)
 {
     const auto& window = SegmentWindow();

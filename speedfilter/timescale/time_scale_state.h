@@ -14,7 +14,7 @@
 // the unfinished output, and finished output that did not fit the caller's buffer, which the next
 // call delivers first. Nothing clears it but a change of stream format.
 
-#include "speedfilter/channel_work.h"
+#include "speedfilter/timescale/channel_work.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,13 +48,13 @@ public:
 
     // Whether StretchSamples processes this stream at the current rate: not at exactly 1.0, and
     // only for mono or stereo 8- or 16-bit PCM. The filter asks before it fetches data pointers.
-    bool stretches(int channels, int bits_per_sample) const;
+    bool Stretches(int channels, int bits_per_sample) const;
 
     // Processes interleaved PCM: 8-bit unsigned or 16-bit signed little-endian samples, channel 0
     // first in each frame; a trailing partial frame of the input is ignored. Writes whole frames
     // at the start of `output` and never past its end; finished frames that do not fit are held
     // and delivered first by the next call (one with empty input delivers only those).
-    // Unchanged when stretches() is false: then neither buffer nor the state is touched.
+    // Unchanged when Stretches() is false: then neither buffer nor the state is touched.
     // `output` may be the same memory as `input`. A stream whose channel count or sample width
     // differs from the previous call's starts afresh, as from a new state at the same rate: the
     // audio carried for the old format is dropped, as it cannot be played in the new one.
@@ -63,25 +63,25 @@ public:
 
     // Output frames that one call with input_frames new frames may produce, held frames included;
     // an output buffer this large is never short.
-    std::size_t output_frames_needed(std::size_t input_frames) const;
+    std::size_t OutputFramesNeeded(std::size_t input_frames) const;
 
     // 1.0 at creation; only SetRate changes it.
-    double rate() const { return m_rate; }
+    double Rate() const { return m_rate; }
     // Placements owed by the rate, advanced by `rate` per placement and by -1 per analysis hop.
-    double phase() const { return m_phase; }
+    double Phase() const { return m_phase; }
     // Input frames per channel carried to the next call (0 to 1999 once a segment was taken).
-    std::size_t carryLength() const { return m_carry_length; }
+    std::size_t CarryLength() const { return m_carry_length; }
     // Finished output frames waiting for room in the caller's buffer.
-    std::size_t held_length() const { return m_held_length; }
+    std::size_t HeldLength() const { return m_held_length; }
 
 private:
     template <typename Sample>
-    std::size_t stretch(ChannelWork<Sample>& work, int channels, std::span<const std::uint8_t> input,
+    std::size_t StretchChannels(ChannelWork<Sample>& work, int channels, std::span<const std::uint8_t> input,
                         std::span<std::uint8_t> output);
     template <typename Sample>
-    std::size_t place_segments(ChannelWork<Sample>& work, bool stereo, std::size_t total_frames,
+    std::size_t PlaceSegments(ChannelWork<Sample>& work, bool stereo, std::size_t total_frames,
                                std::size_t& analysis_position);
-    void keep_format(int channels, int bytes_per_sample);
+    void KeepFormat(int channels, int bytes_per_sample);
 
     double m_rate { 1.0 };
     double m_phase { 0.0 };

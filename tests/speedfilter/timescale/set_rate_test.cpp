@@ -1,4 +1,4 @@
-#include "speedfilter/time_scale_state.h"
+#include "speedfilter/timescale/time_scale_state.h"
 #include "tests/speedfilter/pcm.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ TEST(SetRate, TakesRatesFromHalfToEightAndPlaysAnythingElseAtOne)
         TimeScaleState state;
         state.SetRate(2.0);
         EXPECT_EQ(state.SetRate(c.rate), c.accepted) << c.rate;
-        EXPECT_EQ(state.rate(), c.applied) << c.rate;
+        EXPECT_EQ(state.Rate(), c.applied) << c.rate;
     }
 }
 
@@ -63,9 +63,9 @@ TEST(SetRate, AChangeInTenthsRestartsThePhase)
     };
     for (const auto& c : cases) {
         TimeScaleState state = state_with_phase_half();
-        ASSERT_EQ(state.phase(), 0.5);
+        ASSERT_EQ(state.Phase(), 0.5);
         state.SetRate(c.rate);
-        EXPECT_EQ(state.phase(), c.phase_after) << c.rate;
+        EXPECT_EQ(state.Phase(), c.phase_after) << c.rate;
     }
 }
 

@@ -1,6 +1,6 @@
-#include "speedfilter/time_scale_state.h"
+#include "speedfilter/timescale/time_scale_state.h"
 
-#include "speedfilter/window.h"
+#include "speedfilter/timescale/window.h"
 
 namespace tuvi::timescale {
 
@@ -24,13 +24,13 @@ bool TimeScaleState::SetRate(double rate)
     return accepted;
 }
 
-bool TimeScaleState::stretches(int channels, int bits_per_sample) const
+bool TimeScaleState::Stretches(int channels, int bits_per_sample) const
 {
     return m_rate != 1.0 && (bits_per_sample == 8 || bits_per_sample == 16)
         && (channels == 1 || channels == 2);
 }
 
-std::size_t TimeScaleState::output_frames_needed(std::size_t input_frames) const
+std::size_t TimeScaleState::OutputFramesNeeded(std::size_t input_frames) const
 {
     // Even at the lowest rate an analysis hop is placed at most twice, so a call finishes at most
     // twice its input, carried frames included, less one segment; and less than one segment is
@@ -38,7 +38,7 @@ std::size_t TimeScaleState::output_frames_needed(std::size_t input_frames) const
     return m_held_length + 2 * (input_frames + k_segment_length - 1) - k_segment_length;
 }
 
-void TimeScaleState::keep_format(int channels, int bytes_per_sample)
+void TimeScaleState::KeepFormat(int channels, int bytes_per_sample)
 {
     if (channels == m_channels && bytes_per_sample == m_bytes_per_sample)
         return;

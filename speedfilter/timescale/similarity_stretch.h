@@ -24,7 +24,7 @@
 // interpolator) before it places a segment, so the output trails the input by up to that much
 // plus a hop, and the first overlap fades in from silence.
 
-#include "speedfilter/time_scale_state.h"
+#include "speedfilter/timescale/time_scale_state.h"
 
 #include <array>
 #include <cstddef>
@@ -61,28 +61,28 @@ public:
     // false. A new rate applies from the next segment on.
     bool SetRate(double rate);
     // The sample rate of the stream fed next; a change starts the stream afresh.
-    void set_sample_rate(int sample_rate);
+    void SetSampleRate(int sample_rate);
 
-    // As TimeScaleState::stretches: not at exactly 1.0, mono or stereo, 8- or 16-bit PCM.
-    bool stretches(int channels, int bits_per_sample) const;
+    // As TimeScaleState::Stretches: not at exactly 1.0, mono or stereo, 8- or 16-bit PCM.
+    bool Stretches(int channels, int bits_per_sample) const;
 
     // As TimeScaleState::StretchSamples: interleaved 8-bit unsigned or 16-bit signed
     // little-endian PCM in and out, whole frames written at the start of `output` and never past
     // its end, finished frames that do not fit held for the next call, `output` may be the input's
-    // memory, a change of channels or width starts afresh. Unchanged when stretches() is false.
+    // memory, a change of channels or width starts afresh. Unchanged when Stretches() is false.
     Stretch StretchSamples(int channels, int bits_per_sample, std::span<const std::uint8_t> input,
                            std::span<std::uint8_t> output);
 
     // Output frames that one call with input_frames new frames may produce, held ones included.
-    std::size_t output_frames_needed(std::size_t input_frames) const;
+    std::size_t OutputFramesNeeded(std::size_t input_frames) const;
 
-    double rate() const { return m_rate; }
+    double Rate() const { return m_rate; }
     // Finished output frames waiting for room in the caller's buffer.
-    std::size_t held_length() const { return m_channels ? (m_held_to - m_held_from) / frame_bytes() : 0; }
+    std::size_t HeldLength() const { return m_channels ? (m_held_to - m_held_from) / FrameBytes() : 0; }
 
 private:
-    void start_stream(int channels, int bytes_per_sample);
-    void append_input(std::span<const std::uint8_t> input, std::size_t frames);
+    void StartStream(int channels, int bytes_per_sample);
+    void AppendInput(std::span<const std::uint8_t> input, std::size_t frames);
     // Where a call's finished output goes while it fits and nothing is held: the caller's buffer,
     // `room` bytes of which it may fill, `used` so far.
     struct Destination {
@@ -92,27 +92,27 @@ private:
     };
 
     // Moves held frames to the caller's buffer as far as it has room.
-    void deliver_held(Destination& destination);
+    void DeliverHeld(Destination& destination);
     // Places the next segment and adds its finished hop to the output.
-    void place_segment(Destination& destination);
+    void PlaceSegment(Destination& destination);
     // Where the segment after one whose natural continuation lies at `continuation` is taken.
-    double chosen_position(double continuation) const;
+    double ChosenPosition(double continuation) const;
     // The offset from low to high, to a fraction of a frame, whose input best matches the
     // template (the hop of input from template_start on).
-    double best_offset(std::int64_t low, std::int64_t high, std::int64_t template_start) const;
+    double BestOffset(std::int64_t low, std::int64_t high, std::int64_t template_start) const;
     // Whether the input from `from` to `to` holds an onset.
-    bool rises_suddenly(std::int64_t from, std::int64_t to) const;
+    bool RisesSuddenly(std::int64_t from, std::int64_t to) const;
     // Adds the finished hop of every channel to the output as the caller's bytes: to the caller's
     // buffer while it fits and nothing is held, else to m_held.
-    void hold_finished_hop(Destination& destination);
-    void drop_consumed_input();
-    const std::vector<float>& mix() const;
-    std::size_t frame_bytes() const
+    void HoldFinishedHop(Destination& destination);
+    void DropConsumedInput();
+    const std::vector<float>& Mix() const;
+    std::size_t FrameBytes() const
     {
         return static_cast<std::size_t>(m_channels * m_bytes_per_sample);
     }
     // Index into the input buffers of an absolute input frame.
-    std::size_t at(std::int64_t frame) const { return static_cast<std::size_t>(frame - m_input_start); }
+    std::size_t At(std::int64_t frame) const { return static_cast<std::size_t>(frame - m_input_start); }
 
     double m_rate { 1.0 };
     int m_sample_rate { 44100 };

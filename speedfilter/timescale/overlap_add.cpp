@@ -1,6 +1,6 @@
-#include "speedfilter/overlap_add.h"
+#include "speedfilter/timescale/overlap_add.h"
 
-#include "speedfilter/widest_vectors.h"
+#include "speedfilter/timescale/widest_vectors.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "speedfilter/time_scale_state.h"
-#include "speedfilter/window.h"
+#include "speedfilter/timescale/time_scale_state.h"
+#include "speedfilter/timescale/window.h"
 #include "tests/speedfilter/pcm.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +44,8 @@ TEST(StretchSamples, AtRateOneNothingIsTouched)
     const auto first = noise(3000, 2, 16, 1);
     stretch_all(state, 2, 16, first);
     state.SetRate(1.0);
-    const std::size_t carry = state.carryLength();
-    const double phase = state.phase();
+    const std::size_t carry = state.CarryLength();
+    const double phase = state.Phase();
 
     const auto passing = noise(4410, 2, 16, 2);
     std::vector<std::uint8_t> output(20000, 0xAB);
@@ -53,8 +53,8 @@ TEST(StretchSamples, AtRateOneNothingIsTouched)
     EXPECT_EQ(result.result, StretchResult::Unchanged);
     EXPECT_EQ(result.output_bytes, 0u);
     EXPECT_EQ(output, std::vector<std::uint8_t>(20000, 0xAB));
-    EXPECT_EQ(state.carryLength(), carry);
-    EXPECT_EQ(state.phase(), phase);
+    EXPECT_EQ(state.CarryLength(), carry);
+    EXPECT_EQ(state.Phase(), phase);
 
     // Processing resumes from the carried state as if the passing buffer had never come.
     TimeScaleState twin;
@@ -82,8 +82,8 @@ TEST(StretchSamples, UnsupportedFormatsPassUnchanged)
         const Stretch result = state.StretchSamples(c.channels, c.bits_per_sample, input, output);
         EXPECT_EQ(result.result, StretchResult::Unchanged) << c.channels << "x" << c.bits_per_sample;
         EXPECT_EQ(output, std::vector<std::uint8_t>(20000, 0xAB));
-        EXPECT_EQ(state.carryLength(), 0u);
-        EXPECT_FALSE(state.stretches(c.channels, c.bits_per_sample));
+        EXPECT_EQ(state.CarryLength(), 0u);
+        EXPECT_FALSE(state.Stretches(c.channels, c.bits_per_sample));
     }
 }
 
@@ -104,7 +104,7 @@ TEST(StretchSamples, MonoBuffersOf4410FramesFromAFreshState)
         for (int i = 0; i < 4; ++i) {
             const auto output = stretch_all(state, 1, 16, noise(4410, 1, 16, i));
             EXPECT_EQ(output.size() / 2, c.output_frames[i]) << c.rate << " buffer " << i;
-            EXPECT_EQ(state.carryLength(), carries[i]) << c.rate << " buffer " << i;
+            EXPECT_EQ(state.CarryLength(), carries[i]) << c.rate << " buffer " << i;
         }
     }
 }
@@ -130,15 +130,15 @@ TEST(StretchSamples, AFirstBufferUnderOneSegmentIsCarriedWholeAndLaterCompleted)
     TimeScaleState state;
     state.SetRate(2.0);
     EXPECT_TRUE(stretch_all(state, 1, 16, {}).empty());
-    EXPECT_EQ(state.carryLength(), 0u);
+    EXPECT_EQ(state.CarryLength(), 0u);
     const auto first = noise(1500, 1, 16, 4);
     EXPECT_TRUE(stretch_all(state, 1, 16, first).empty());
-    EXPECT_EQ(state.carryLength(), 1500u);
+    EXPECT_EQ(state.CarryLength(), 1500u);
 
     // 600 more frames make one segment: its rising half fades in from 0 and comes out.
     const auto output = to_samples(stretch_all(state, 1, 16, noise(600, 1, 16, 5)), 16);
     ASSERT_EQ(output.size(), 1000u);
-    EXPECT_EQ(state.carryLength(), 1100u);
+    EXPECT_EQ(state.CarryLength(), 1100u);
     const auto input = to_samples(first, 16);
     const auto& window = SegmentWindow();
     for (std::size_t i = 0; i < 1000; ++i)
@@ -252,7 +252,7 @@ TEST(StretchSamples, ATrailingPartialFrameIsIgnored)
             longer.insert(longer.end(), c.extra_bytes, 0x5A);
             EXPECT_EQ(stretch_all(ragged, c.channels, c.bits_per_sample, longer),
                       stretch_all(whole, c.channels, c.bits_per_sample, input));
-            EXPECT_EQ(ragged.carryLength(), whole.carryLength());
+            EXPECT_EQ(ragged.CarryLength(), whole.CarryLength());
         }
     }
 }
@@ -294,11 +294,11 @@ TEST(StretchSamples, SmallBuffersAtHalfRateNeverOverrunAndLoseNothing)
         expected.insert(expected.end(), full.begin(), full.end());
         feed(input, 3 * input.size() + 2); // 2: a partial frame of room is never used
     }
-    EXPECT_GT(limited.held_length(), 0u);
-    for (int drain = 0; drain < 1000 && limited.held_length() > 0; ++drain)
+    EXPECT_GT(limited.HeldLength(), 0u);
+    for (int drain = 0; drain < 1000 && limited.HeldLength() > 0; ++drain)
         feed({}, 401 * frame_bytes);
-    EXPECT_EQ(limited.held_length(), 0u);
-    EXPECT_EQ(limited.carryLength(), unlimited.carryLength());
+    EXPECT_EQ(limited.HeldLength(), 0u);
+    EXPECT_EQ(limited.CarryLength(), unlimited.CarryLength());
     EXPECT_EQ(delivered, expected);
 }
 
@@ -312,7 +312,7 @@ TEST(StretchSamples, OutputMayBeTheInputBuffer)
         const auto input = noise(4410, 2, 16, i);
         const auto expected = stretch_all(separate, 2, 16, input);
         std::vector<std::uint8_t> buffer = input;
-        buffer.resize(in_place.output_frames_needed(4410) * 4);
+        buffer.resize(in_place.OutputFramesNeeded(4410) * 4);
         const auto in = std::span(buffer).first(input.size());
         const Stretch result = in_place.StretchSamples(2, 16, in, buffer);
         buffer.resize(result.output_bytes);
@@ -325,11 +325,11 @@ TEST(StretchSamples, AChangeOfStreamFormatStartsAfresh)
     TimeScaleState state;
     state.SetRate(2.0);
     stretch_all(state, 2, 16, noise(4410, 2, 16, 1));
-    ASSERT_EQ(state.carryLength(), 1410u);
+    ASSERT_EQ(state.CarryLength(), 1410u);
 
     TimeScaleState fresh;
     fresh.SetRate(2.0);
     const auto input = noise(2500, 1, 8, 2);
     EXPECT_EQ(stretch_all(state, 1, 8, input), stretch_all(fresh, 1, 8, input));
-    EXPECT_EQ(state.carryLength(), 1500u);
+    EXPECT_EQ(state.CarryLength(), 1500u);
 }
