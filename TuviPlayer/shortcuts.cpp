@@ -69,7 +69,7 @@ void TTuviPlayerLibrary::FormKeyDown(ui::KeyCode& key, ui::ShiftState shift)
         try {
             BookMark();
         } catch (const base::Error& error) {
-            ui::message_box(error.message(), text::k_caption, ui::MessageIcon::information, ui::MessageButtons::ok);
+            ui::message_box(error.ansi(), text::k_caption, ui::MessageIcon::information, ui::MessageButtons::ok);
         }
         break;
     case ui::VK_F1:
