@@ -177,7 +177,7 @@ void TMediaPlayerForm::OpenNamed(const std::string& name, const std::function<Me
     try {
         location = locate();
     } catch (const base::Error& error) {
-        CannotOpen(error.message());
+        CannotOpen(error.utf8());
         return;
     }
     m_media_key = media_key(location);
@@ -218,7 +218,7 @@ void TMediaPlayerForm::CannotOpen(const std::string& reason)
 {
     m_opening = false;
     FrameTimer.set_enabled(false);
-    Status(k_cannot_open_text + base::ansi_to_utf8(reason));
+    Status(k_cannot_open_text + reason);
     if (on_play_state)
         on_play_state(static_cast<int32_t>(mediaplayer::PlayState::NotStarted));
 }
@@ -233,7 +233,7 @@ void TMediaPlayerForm::OpenSound()
         m_sound = std::make_unique<SoundGraph>(*format);
         m_sound->set_gain(m_volume.gain());
     } catch (const base::Error& error) {
-        Status(k_no_sound_text + base::ansi_to_utf8(error.message()));
+        Status(k_no_sound_text + error.utf8());
     }
 }
 
@@ -248,7 +248,7 @@ void TMediaPlayerForm::OpenCaptions(const std::string& name)
             std::vector<uint8_t> bytes = base::read_file_bytes(media_name_for_message(locate_media(name)));
             m_captions = SamiCaptions::parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         } catch (const base::Error& error) {
-            Status(k_cannot_open_text + base::ansi_to_utf8(error.message()));
+            Status(k_cannot_open_text + error.utf8());
         }
     }
     ShowCaption();
@@ -357,8 +357,8 @@ void TMediaPlayerForm::InitBookmark(const std::string& key)
     try {
         m_bookmark_frame = std::make_unique<contracts::FrameBlockWriter>(key, k_bookmark_max_width, k_bookmark_max_height);
     } catch (const base::Error& error) {
-        m_bookmark_refusal = error.message();
-        Status(k_no_bookmarks_text + base::ansi_to_utf8(m_bookmark_refusal));
+        m_bookmark_refusal = error.utf8();
+        Status(k_no_bookmarks_text + m_bookmark_refusal);
     }
 }
 

@@ -136,7 +136,7 @@ std::unique_ptr<MediaFile> DecodingSource::open()
     } catch (const std::bad_alloc&) {
         failure = "out of memory opening " + media_name_for_message(m_location);
     } catch (const base::Error& error) {
-        failure = error.message();
+        failure = error.utf8();
     }
     {
         std::lock_guard lock(m_mutex);
@@ -179,7 +179,7 @@ void DecodingSource::decode(MediaFile& media)
                 media.seek(*seek_to);
             } catch (const base::Error& error) {
                 more = false;
-                end_text = error.message();
+                end_text = error.utf8();
             }
         } else {
             more = media.decode_next(pictures, sound);

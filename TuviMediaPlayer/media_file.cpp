@@ -71,7 +71,7 @@ bool MediaFile::decode_next(std::vector<VideoFrame>& pictures, std::vector<Audio
     } catch (const std::bad_alloc&) {
         m_error_text = "out of memory decoding the media";
     } catch (const base::Error& error) {
-        m_error_text = error.message();
+        m_error_text = error.utf8();
     }
     m_ended = true;
     return false;

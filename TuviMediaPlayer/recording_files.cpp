@@ -17,7 +17,7 @@ constexpr size_t k_max_key_bytes = 200;
 
 std::string refused(const std::string& key, const std::string& why)
 {
-    return "The lecture key \"" + base::utf8_to_ansi(key) + "\" cannot name a recording: " + why
+    return "The lecture key \"" + key + "\" cannot name a recording: " + why
         + ". Recordings are named after the key, so it must be a plain name such as LEC0001 "
           "(no / or \\, not starting with a dot, at most 200 bytes).";
 }

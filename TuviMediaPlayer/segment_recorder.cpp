@@ -45,7 +45,7 @@ SegmentOutcome record_segment(const SegmentJob& job, const std::atomic<bool>& ca
             copy_video_segment(*input, interrupt, job.media, job.segment, *output->io(), cancelled);
         outcome.file = output->publish(job.stem, record_extension(job.kind));
     } catch (const base::Error& error) {
-        outcome.error = error.message();
+        outcome.error = error.utf8();
         outcome.no_room = output && means_no_room(output->write_error());
     } catch (const std::bad_alloc&) {
         outcome.error = "out of memory recording " + base::path_for_message(job.media);

@@ -65,7 +65,7 @@ void SegmentRecording::start(RecordKind kind, const std::string& key, const std:
     try {
         check_recording_key(key);
     } catch (const base::Error& error) {
-        return status(k_refused_text + base::ansi_to_utf8(error.message()));
+        return status(k_refused_text + error.utf8());
     }
     m_open = OpenSegment { kind, key, media, start_ms };
     status(std::string(texts(kind).started) + " (" + media_time_text(start_ms) + "부터)");
@@ -90,7 +90,7 @@ void SegmentRecording::end(int64_t stop_ms, SegmentEnd reason)
         job.folder = recording_folder(m_folder);
         job.stem = segment_file_stem(segment.key, segment.start_ms, stop_ms);
     } catch (const base::Error& error) {
-        return status(said.not_saved + base::ansi_to_utf8(error.message()));
+        return status(said.not_saved + error.utf8());
     }
     const uint64_t id = ++m_last_id;
     const RecordKind kind = segment.kind;
@@ -104,8 +104,7 @@ void SegmentRecording::finished(uint64_t id, RecordKind kind, const SegmentOutco
     const KindTexts& said = texts(kind);
     if (!outcome.file.empty())
         return status(said.saved + outcome.file.string());
-    std::string reason = base::ansi_to_utf8(outcome.error);
-    status(said.not_saved + (outcome.no_room ? k_no_room_text + reason : reason));
+    status(said.not_saved + (outcome.no_room ? k_no_room_text + outcome.error : outcome.error));
 }
 
 void SegmentRecording::status(const std::string& text)

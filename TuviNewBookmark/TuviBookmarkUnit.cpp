@@ -141,7 +141,7 @@ void TTuviBookmarkControl::TileCloseQuery(TfrmBM& tile, bool& can_close)
     try {
         SaveBookMark();
     } catch (const base::Error& error) {
-        ui::message_box(error.message(), caption(), ui::MessageIcon::information, ui::MessageButtons::ok);
+        ui::message_box(error.ansi(), caption(), ui::MessageIcon::information, ui::MessageButtons::ok);
     }
 }
 

@@ -29,7 +29,7 @@ void replace_file(const std::filesystem::path& file, std::span<const uint8_t> by
     try {
         base::replace_file_bytes(file, bytes);
     } catch (const base::Error& error) {
-        throw base::Error("The bookmark file cannot be written (" + error.message()
+        throw base::Error("The bookmark file cannot be written (" + error.utf8()
             + "); check that its folder exists, can be written to and has room.");
     }
 }

@@ -59,7 +59,7 @@ void check_media_id(std::string_view media_id)
     bool leads_elsewhere = media_id == "." || media_id == ".."
         || media_id.find_first_of(separators_and_nul) != std::string_view::npos;
     if (leads_elsewhere)
-        throw base::Error("MediaID \"" + std::string(media_id)
+        throw base::Error::from_ansi("MediaID \"" + std::string(media_id)
             + "\" cannot be part of a bookmark file name: use an identifier without / or \\ that is not . or ..");
 }
 

@@ -17,7 +17,7 @@ int EventChannel::open(int base_port)
             return candidate;
         } catch (const base::Error& refused) {
             // Taken, or reserved for the system: the next port may do.
-            last_reason = refused.message();
+            last_reason = refused.utf8();
         }
     }
     throw base::Error(base::format("The player control found no free port for its event server on 127.0.0.1 "

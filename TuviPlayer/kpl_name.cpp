@@ -53,7 +53,7 @@ KplName parse_kpl_name(std::string_view file_name)
             file_name.size(), k_longest_rest));
     std::vector<std::string> parts = split_parts(rest.substr(std::min(rest.size(), k_scheme_rest)));
     if (parts.size() > k_most_parts)
-        throw base::Error(base::format("The streaming media name %s has %zu parts; at most %zu are "
+        throw base::Error::from_ansi(base::format("The streaming media name %s has %zu parts; at most %zu are "
                                        "allowed (kpl://server/item:port).",
             quoted(file_name).c_str(), parts.size(), k_most_parts));
     parts.resize(std::max(parts.size(), size_t(3)));
@@ -63,14 +63,14 @@ KplName parse_kpl_name(std::string_view file_name)
     name.media = parts[1];
     std::optional<int32_t> port = parse_integer(parts[2]);
     if (!port)
-        throw base::Error(base::format("The streaming media name %s needs the server's port as a whole "
+        throw base::Error::from_ansi(base::format("The streaming media name %s needs the server's port as a whole "
                                        "number after the media part (kpl://server/item:port), not \"%s\".",
             quoted(file_name).c_str(), parts[2].c_str()));
     name.server_port = *port;
     if (std::optional<double> number = parse_real(name.media)) {
         std::optional<int32_t> item = truncate_to_int32(*number);
         if (!item)
-            throw base::Error(base::format("The media item %s of the streaming media name %s is too large "
+            throw base::Error::from_ansi(base::format("The media item %s of the streaming media name %s is too large "
                                            "for a media item number.",
                 name.media.c_str(), quoted(file_name).c_str()));
         name.media_item = *item;

@@ -68,7 +68,7 @@ void act_on_shortcut(PlayerController& controller, ui::KeyCode& key, ui::ShiftSt
         try {
             controller.BookMark();
         } catch (const base::Error& error) {
-            ui::message_box(error.message(), text::k_caption, ui::MessageIcon::information, ui::MessageButtons::ok);
+            ui::message_box(error.ansi(), text::k_caption, ui::MessageIcon::information, ui::MessageButtons::ok);
         }
         break;
     case ui::VK_F1:

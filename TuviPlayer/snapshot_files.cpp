@@ -10,7 +10,7 @@ namespace tuvi::player {
 std::string snapshot_path(const std::string& tbm_dir, const std::string& contents_key, int32_t counter)
 {
     if (contents_key.find_first_of("/\\") != std::string::npos)
-        throw base::Error(base::format("The lecture key \"%s\" holds a \"/\" or \"\\\"; a bookmark picture is named "
+        throw base::Error::from_ansi(base::format("The lecture key \"%s\" holds a \"/\" or \"\\\"; a bookmark picture is named "
                                        "after the key inside the bookmark folder, so the key must be a plain name. "
                                        "Give the player control a ContentsKey without them.",
             contents_key.c_str()));

@@ -80,7 +80,7 @@ std::optional<com::Variant> read_property(com::IDispatch& object, std::u16string
     com::Variant value;
     com::HRESULT result = object.Invoke(id, com::InvokeKind::property_get, {}, &value, nullptr);
     if (com::FAILED(result))
-        throw base::Error("The font's " + base::utf16_to_ansi(name) + " cannot be read ("
+        throw base::Error("The font's " + base::utf16_to_utf8(name) + " cannot be read ("
             + com::hresult_text(result) + ").");
     return value;
 }

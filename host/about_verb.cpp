@@ -29,7 +29,7 @@ int show_about(const std::vector<std::string>& libraries)
             for (const auto& [key, value] : entries)
                 std::cout << "  " << key << ": " << value << "\n";
         } catch (const base::Error& error) {
-            std::cerr << "tuvi: " << error.message() << "\n";
+            std::cerr << "tuvi: " << error.utf8() << "\n";
             status = k_exit_failed;
         }
     }

@@ -107,7 +107,7 @@ VerbAction setup_describe_verb(CLI::App& command)
                 else
                     describe_prog_id(name, std::cout);
             } catch (const base::Error& error) {
-                std::cerr << "tuvi describe: " << base::ansi_to_utf8(error.message()) << "\n";
+                std::cerr << "tuvi describe: " << error.utf8() << "\n";
                 status = k_exit_failed;
             }
         }

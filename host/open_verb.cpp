@@ -61,7 +61,7 @@ int open(const OpenOptions& options)
                 windows.service();
         }
     } catch (const base::Error& error) {
-        std::cerr << "tuvi open: " << base::ansi_to_utf8(error.message()) << std::endl;
+        std::cerr << "tuvi open: " << error.utf8() << std::endl;
         return k_exit_failed;
     }
     return k_exit_ok;

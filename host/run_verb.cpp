@@ -68,7 +68,7 @@ int run_page(const RunOptions& options)
     try {
         browser.Navigate(base::utf8_to_utf16(options.page));
     } catch (const base::Error& error) {
-        std::cerr << "tuvi run: " << base::ansi_to_utf8(error.message()) << std::endl;
+        std::cerr << "tuvi run: " << error.utf8() << std::endl;
         return k_exit_failed;
     }
     if (loop.run_for(run_time.count()) == loop::Loop::RunEnd::time_up)
@@ -79,7 +79,7 @@ int run_page(const RunOptions& options)
         try {
             write_screenshot(browser, options.size, options.screenshot);
         } catch (const base::Error& error) {
-            std::cerr << "tuvi run: " << base::ansi_to_utf8(error.message()) << std::endl;
+            std::cerr << "tuvi run: " << error.utf8() << std::endl;
             return k_exit_failed;
         }
     }

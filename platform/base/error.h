@@ -1,22 +1,27 @@
 #pragma once
 
-// The exception the controls throw for every failure. Its message is an 8-bit text in code page
-// 949, as a user will read it; the automation layer turns it into an error description.
+// The exception every layer throws for a failure a user is told of. Its text is UTF-8: the
+// encoding of file names, of the libraries' own messages and of what the programs print. A
+// control's texts in code page 949 (its Korean messages, the names a page passed in) enter through
+// from_ansi(); the forms and the automation layer, which speak code page 949, read ansi(). So the
+// encoding is stated where a message is made and where it is read, and nothing between converts.
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace tuvi::base {
 
 class Error : public std::runtime_error {
 public:
-    explicit Error(const std::string& ansi_message)
-        : std::runtime_error(ansi_message)
+    explicit Error(const std::string& utf8_message)
+        : std::runtime_error(utf8_message)
     {
     }
+    static Error from_ansi(std::string_view ansi_message);
 
-    // The message in code page 949.
-    std::string message() const { return what(); }
+    std::string utf8() const { return what(); }
+    std::string ansi() const;
 };
 
 }

@@ -334,7 +334,7 @@ void CairoContainer::import_css(litehtml::tstring& text, const litehtml::tstring
         baseurl = address.href();
     } catch (const base::Error& error) {
         if (m_problem)
-            m_problem("the stylesheet " + url + " is not used: " + base::ansi_to_utf8(error.message()));
+            m_problem("the stylesheet " + url + " is not used: " + error.utf8());
     }
 }
 

@@ -25,7 +25,7 @@ Fetched fetch_file(const Url& url)
         std::vector<uint8_t> bytes = base::read_file_bytes(path, k_max_page_bytes);
         return { std::string(bytes.begin(), bytes.end()), {} };
     } catch (const base::Error& error) {
-        throw utf8_error("The page " + path.string() + " cannot be read (" + base::ansi_to_utf8(error.message()) + ").");
+        throw utf8_error("The page " + path.string() + " cannot be read (" + error.utf8() + ").");
     }
 }
 
@@ -92,7 +92,7 @@ FetchOutcome outcome_of(const std::function<Fetched()>& read)
     try {
         return { read(), {} };
     } catch (const base::Error& error) {
-        return { std::nullopt, error.message() };
+        return { std::nullopt, error.utf8() };
     }
 }
 

@@ -14,7 +14,7 @@ int run_native_body(duk_context* context, NativeBody body) noexcept
     try {
         return body(context);
     } catch (const base::Error& error) {
-        push_error(context, base::ansi_to_utf8(error.message()));
+        push_error(context, error.utf8());
     } catch (const std::exception& error) {
         push_error(context, error.what());
     } catch (...) {

@@ -278,7 +278,7 @@ void Page::run_script(const ScriptBlock& block)
         Fetched fetched = ahead ? std::move(*ahead.mapped().fetched) : fetch(source, m_host.fetch_limit);
         text = page_text_utf8(fetched.bytes, fetched.content_type);
     } catch (const base::Error& error) {
-        report(block.line, base::ansi_to_utf8(error.message()));
+        report(block.line, error.utf8());
         return;
     }
     run(utf8_to_script(text), source.display_name(), 1);
@@ -346,7 +346,7 @@ void Page::bind_event_script(const ScriptBlock& block, com::IDispatch& object)
         m_events.attach(object, base::utf8_to_utf16(signature.name), -1);
     } catch (const base::Error& error) {
         report(block.line,
-            "the event script for " + block.for_id + " cannot be bound: " + base::ansi_to_utf8(error.message()));
+            "the event script for " + block.for_id + " cannot be bound: " + error.utf8());
     }
     duk_pop(m_heap.context());
 }

@@ -69,7 +69,7 @@ void PageImages::keep(const Url& address, const std::optional<Fetched>& fetched,
         entry->second = ui::PictureSurface(decode_picture(fetched->bytes));
     } catch (const base::Error& failure) {
         if (m_problem)
-            m_problem("the picture " + address.display_name() + " is not shown: " + base::ansi_to_utf8(failure.message()));
+            m_problem("the picture " + address.display_name() + " is not shown: " + failure.utf8());
     }
 }
 

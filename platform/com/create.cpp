@@ -68,7 +68,7 @@ std::optional<std::string> class_value(const std::string& path)
 
 HRESULT registry_failure(const base::Error& error)
 {
-    return fail(E_FAIL, "The registry cannot be read: " + base::ansi_to_utf8(error.message()));
+    return fail(E_FAIL, "The registry cannot be read: " + error.utf8());
 }
 
 HRESULT library_of(const Guid& clsid, std::string& path)

@@ -14,9 +14,8 @@ std::u16string describe_current_exception()
 {
     try {
         throw;
-    } catch (const base::Error& error) {
-        return base::ansi_to_utf16(error.message());
     } catch (const std::exception& error) {
+        // tuvi::base::Error among them: its text is UTF-8 too.
         return base::utf8_to_utf16(error.what());
     } catch (...) {
         return u"An exception of unknown type escaped the member.";

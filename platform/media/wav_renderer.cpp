@@ -66,7 +66,7 @@ HRESULT WavRenderer::Pause()
         try {
             m_writer = std::make_unique<WavWriter>(m_file, sndfile_format(format), format.nChannels, static_cast<int>(format.nSamplesPerSec));
         } catch (const base::Error& error) {
-            return fail(error.message());
+            return fail(error.utf8());
         }
         m_frames_written = 0;
         std::lock_guard failure_lock(m_failure_mutex);
@@ -111,7 +111,7 @@ HRESULT WavRenderer::write(IMediaSample* sample)
         m_writer->write({ data, static_cast<std::size_t>(frames) * frame_bytes });
     } catch (const base::Error& error) {
         m_writer.reset();
-        return fail(error.message());
+        return fail(error.utf8());
     }
     m_frames_written += frames;
     if (!m_frame_limit || m_frames_written < *m_frame_limit)
@@ -128,7 +128,7 @@ HRESULT WavRenderer::finish()
         m_writer->commit();
     } catch (const base::Error& error) {
         m_writer.reset();
-        return fail(error.message());
+        return fail(error.utf8());
     }
     m_writer.reset();
     NotifyEvent(EC_COMPLETE, S_OK, 0);

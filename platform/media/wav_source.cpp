@@ -37,7 +37,7 @@ HRESULT WavSource::Load(const std::string& file, const MediaType*)
         m_next_frame = 0;
         return S_OK;
     } catch (const base::Error& error) {
-        com::set_error_info({ base::utf8_to_utf16(error.message()), u"WAV source", IID_IFileSourceFilter });
+        com::set_error_info({ base::utf8_to_utf16(error.utf8()), u"WAV source", IID_IFileSourceFilter });
         return E_FAIL;
     }
 }

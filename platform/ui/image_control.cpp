@@ -37,7 +37,7 @@ void Image::load_picture(const std::filesystem::path& file)
         m_drawn.clear();
         invalidate();
     } catch (const base::Error& error) {
-        throw base::Error(base::path_for_message(file) + ": " + error.message());
+        throw base::Error(base::path_for_message(file) + ": " + error.utf8());
     }
 }
 

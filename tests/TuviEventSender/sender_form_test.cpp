@@ -162,7 +162,7 @@ TEST_F(SenderFormTest, APortOutsideTheTcpRangeIsRefusedAndChangesNothing)
             m_form->SetPlayerPort(port);
             ADD_FAILURE() << "port " << port << " was taken";
         } catch (const base::Error& error) {
-            EXPECT_THAT(error.message(), HasSubstr("PlayerPort must be a TCP port from 1 to 65535")) << port;
+            EXPECT_THAT(error.utf8(), HasSubstr("PlayerPort must be a TCP port from 1 to 65535")) << port;
         }
         EXPECT_EQ(m_form->PlayerPort(), 150);
         EXPECT_EQ(m_form->ClientSocket.state(), net::ClientState::inactive);

@@ -267,7 +267,7 @@ TEST(RecordingFiles, KeysThatCannotNameAFileAreRefusedWithAMessage)
             check_recording_key(key);
             ADD_FAILURE() << "accepted: " << key;
         } catch (const base::Error& error) {
-            EXPECT_THAT(error.message(), HasSubstr("plain name")) << key;
+            EXPECT_THAT(error.utf8(), HasSubstr("plain name")) << key;
         }
     }
     EXPECT_NO_THROW(check_recording_key("LEC0001"));

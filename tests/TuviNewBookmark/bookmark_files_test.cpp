@@ -322,8 +322,8 @@ TEST_F(BookmarkFilesTest, ASaveIntoAMissingFolderSaysWhichFileAndWhy)
         control->SaveBookMark();
         FAIL() << "the save went through";
     } catch (const base::Error& error) {
-        EXPECT_THAT(error.message(), HasSubstr(folder / "gone/onlinebm_lecture7.tbm"));
-        EXPECT_THAT(error.message(), HasSubstr("No such file or directory"));
+        EXPECT_THAT(error.utf8(), HasSubstr(folder / "gone/onlinebm_lecture7.tbm"));
+        EXPECT_THAT(error.utf8(), HasSubstr("No such file or directory"));
     }
 }
 

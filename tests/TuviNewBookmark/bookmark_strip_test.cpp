@@ -264,7 +264,7 @@ TEST_F(BookmarkStripTest, APictureThatCannotBeReadAddsNothing)
             control.BookMark(c.path, 1000);
             ADD_FAILURE() << c.path << " was accepted";
         } catch (const base::Error& error) {
-            EXPECT_THAT(error.message(), HasSubstr(c.reason));
+            EXPECT_THAT(error.utf8(), HasSubstr(c.reason));
         }
     }
     EXPECT_EQ(control.BMSlotCount(), 0);

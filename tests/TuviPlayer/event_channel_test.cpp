@@ -252,12 +252,12 @@ TEST_F(EventChannel, ThePortSearchEndsAt65535WithAClearError)
     try {
         holder.open(65535);
     } catch (const base::Error& busy) {
-        GTEST_SKIP() << "port 65535 is in use here: " << busy.message();
+        GTEST_SKIP() << "port 65535 is in use here: " << busy.utf8();
     }
     try {
         make_form(65535);
         ADD_FAILURE() << "a form opened its server with every port taken";
     } catch (const base::Error& error) {
-        EXPECT_THAT(error.message(), HasSubstr("no free port for its event server on 127.0.0.1 from 65535 to 65535"));
+        EXPECT_THAT(error.utf8(), HasSubstr("no free port for its event server on 127.0.0.1 from 65535 to 65535"));
     }
 }

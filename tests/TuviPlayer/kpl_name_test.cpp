@@ -85,7 +85,7 @@ TEST(KplName, RefusesAPortThatIsNoWholeNumberAndNamesPastTheLimits)
             parse_kpl_name(c.name);
             ADD_FAILURE() << "accepted " << c.name;
         } catch (const base::Error& error) {
-            EXPECT_THAT(error.message(), HasSubstr(c.reason)) << c.name;
+            EXPECT_THAT(error.utf8(), HasSubstr(c.reason)) << c.name;
         }
     }
 }

@@ -14,7 +14,7 @@ inline std::string error_of(const std::function<void()>& call)
     try {
         call();
     } catch (const base::Error& error) {
-        return error.message();
+        return error.utf8();
     }
     return "no error";
 }

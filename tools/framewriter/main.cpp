@@ -57,7 +57,7 @@ int main(int argc, char** argv)
         sigwait(&stops, &signal);
         return 0;
     } catch (const tuvi::base::Error& error) {
-        std::fprintf(stderr, "framewriter: %s\n", tuvi::base::ansi_to_utf8(error.message()).c_str());
+        std::fprintf(stderr, "framewriter: %s\n", error.utf8().c_str());
         return 1;
     }
 }

@@ -41,7 +41,7 @@ int main(int argc, char** argv)
         });
         return 0;
     } catch (const tuvi::base::Error& error) {
-        std::cerr << "ratewriter: " << error.message() << '\n';
+        std::cerr << "ratewriter: " << error.utf8() << '\n';
         return k_failed;
     }
 }

@@ -45,7 +45,7 @@ int main(int argc, char** argv)
         }
         return 0;
     } catch (const tuvi::base::Error& error) {
-        return fail(error.message());
+        return fail(error.utf8());
     } catch (const std::bad_alloc&) {
         return fail("not enough memory; try a smaller --buffer-frames");
     }

@@ -25,7 +25,7 @@ std::string read_failure(const std::filesystem::path& file, size_t max_bytes)
     try {
         read_file_bytes(file, max_bytes);
     } catch (const Error& error) {
-        return error.message();
+        return error.utf8();
     }
     return "(read)";
 }
@@ -61,8 +61,8 @@ TEST(FileBytes, FailuresNameTheFileAndTheReason)
         read_file_bytes(folder / "missing.bin", 100);
         FAIL() << "a missing file was read";
     } catch (const Error& error) {
-        EXPECT_THAT(error.message(), HasSubstr("missing.bin"));
-        EXPECT_THAT(error.message(), HasSubstr("No such file"));
+        EXPECT_THAT(error.utf8(), HasSubstr("missing.bin"));
+        EXPECT_THAT(error.utf8(), HasSubstr("No such file"));
     }
     EXPECT_THROW(write_file_bytes(folder / "no-folder" / "x.bin", bytes("x")), Error);
 }

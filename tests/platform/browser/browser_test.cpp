@@ -111,7 +111,7 @@ TEST(WebBrowser, ExecScriptRunsInTheGlobalScopeAndReportsFailure)
         window.execScript(u"MsgBox \"hi\"", u"VBScript");
         ADD_FAILURE() << "another language must fail";
     } catch (const base::Error& error) {
-        EXPECT_THAT(error.message(), HasSubstr("VBScript"));
+        EXPECT_THAT(error.utf8(), HasSubstr("VBScript"));
     }
     ASSERT_EQ(bench.problems.size(), 2u) << "script errors are reported too";
     EXPECT_THAT(bench.problems[1], HasSubstr("(execScript):1: ReferenceError"));
@@ -156,7 +156,7 @@ TEST(WebBrowser, APageThatCannotBeLoadedIsAnErrorAndTheOldDocumentStays)
         bench.browser.Navigate(base::utf8_to_utf16(bench.page_path("missing.html").string()));
         ADD_FAILURE() << "a missing page must fail";
     } catch (const base::Error& error) {
-        EXPECT_THAT(error.message(), HasSubstr("missing.html cannot be read"));
+        EXPECT_THAT(error.utf8(), HasSubstr("missing.html cannot be read"));
     }
     EXPECT_THROW(bench.browser.Navigate(u"ftp://example.com/page.html"), base::Error);
     EXPECT_THROW(bench.browser.Navigate(u""), base::Error);

@@ -147,13 +147,13 @@ TEST(HttpPages, AMissingPageOrOneTooSlowIsAnError)
         bench.browser.Navigate(base::utf8_to_utf16(server.url("/missing.html")));
         ADD_FAILURE() << "a missing page must fail";
     } catch (const base::Error& error) {
-        EXPECT_THAT(error.message(), HasSubstr("404"));
+        EXPECT_THAT(error.utf8(), HasSubstr("404"));
     }
     try {
         bench.browser.Navigate(base::utf8_to_utf16(server.url("/slow")));
         ADD_FAILURE() << "a page that does not come must fail";
     } catch (const base::Error& error) {
-        EXPECT_THAT(error.message(), HasSubstr("timed out"));
+        EXPECT_THAT(error.utf8(), HasSubstr("timed out"));
     }
     EXPECT_EQ(bench.browser.Document(), nullptr);
 }

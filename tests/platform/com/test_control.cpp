@@ -116,7 +116,7 @@ HRESULT TestControl::Move(int32_t distance, float speed)
 
 HRESULT TestControl::Fail()
 {
-    return guarded(k_error_source, [] { throw base::Error(k_fail_message); });
+    return guarded(k_error_source, [] { throw base::Error::from_ansi(k_fail_message); });
 }
 
 HRESULT TestControl::Ask(const std::u16string& question, const std::u16string& answer)

@@ -55,7 +55,7 @@ public:
     virtual HRESULT get_Version(int32_t* value) = 0;
     // Sets Count and Speed at once, without asking anyone.
     virtual HRESULT Move(int32_t distance, float speed) = 0;
-    // Always throws tuvi::base::Error(k_fail_message) inside.
+    // Always throws tuvi::base::Error::from_ansi(k_fail_message) inside.
     virtual HRESULT Fail() = 0;
     // Raises Asked(question, answer) with both by reference and keeps the answer the sinks leave.
     virtual HRESULT Ask(const std::u16string& question, const std::u16string& answer) = 0;

@@ -69,8 +69,8 @@ TEST(WavReader, RefusesEveryOtherFileSayingWhy)
             media::WavReader reader(path);
             ADD_FAILURE() << c.what << " was read";
         } catch (const base::Error& error) {
-            EXPECT_THAT(error.message(), HasSubstr(c.reason)) << c.what;
-            EXPECT_THAT(error.message(), HasSubstr(path)) << c.what;
+            EXPECT_THAT(error.utf8(), HasSubstr(c.reason)) << c.what;
+            EXPECT_THAT(error.utf8(), HasSubstr(path)) << c.what;
         }
     }
 
@@ -79,6 +79,6 @@ TEST(WavReader, RefusesEveryOtherFileSayingWhy)
         media::WavReader reader(text);
         ADD_FAILURE() << "a text file was read";
     } catch (const base::Error& error) {
-        EXPECT_THAT(error.message(), HasSubstr("cannot read '" + text + "'"));
+        EXPECT_THAT(error.utf8(), HasSubstr("cannot read '" + text + "'"));
     }
 }

@@ -124,8 +124,8 @@ TEST_F(TcpServerTest, TakenPortFailsWithItsNumberAndTheNextFreeOneOpens)
         second.open(taken);
         FAIL() << "opened a port another server listens on";
     } catch (const tuvi::base::Error& error) {
-        EXPECT_NE(error.message().find("port " + std::to_string(taken)), std::string::npos) << error.what();
-        EXPECT_NE(error.message().find("in use"), std::string::npos) << error.what();
+        EXPECT_NE(error.utf8().find("port " + std::to_string(taken)), std::string::npos) << error.what();
+        EXPECT_NE(error.utf8().find("in use"), std::string::npos) << error.what();
     }
     EXPECT_FALSE(second.is_open());
 

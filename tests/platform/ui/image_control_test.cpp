@@ -90,7 +90,7 @@ TEST_F(ImageControlFiles, UnreadablePicturesAreErrorsNamingTheFileAndKeepTheOldP
             image.load_picture(folder / name);
             ADD_FAILURE() << "no error";
         } catch (const tuvi::base::Error& error) {
-            EXPECT_NE(error.message().find(name), std::string::npos) << error.message();
+            EXPECT_NE(error.utf8().find(name), std::string::npos) << error.utf8();
         }
         EXPECT_EQ(image.picture(), two_colours());
     }

@@ -59,7 +59,7 @@ TEST(PngFileTest, SizesNoReaderMayDecodeAreRefusedBeforeDecoding)
         try {
             ui::decode_png(png_stating(c.width, c.height));
         } catch (const base::Error& refused) {
-            error = refused.message();
+            error = refused.utf8();
         }
         EXPECT_THAT(error, HasSubstr(c.says)) << c.width << " x " << c.height;
     }
