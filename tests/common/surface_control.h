@@ -46,7 +46,7 @@ public:
         return info;
     }
 
-    com::HRESULT Fail() { throw base::Error("\xC0\xE7\xBB\xFD failed"); } // "재생 failed"
+    com::HRESULT Fail() { throw base::Error::from_ansi("\xC0\xE7\xBB\xFD failed"); } // "재생 failed"
 
     ui::Form m_form;
     com::PropertyNotifier m_sinks { *unknown() };
