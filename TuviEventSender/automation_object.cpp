@@ -1,4 +1,4 @@
-#include "TuviEventSender/TuviPlayerEventSenderImpl.h"
+#include "TuviEventSender/automation_object.h"
 
 #include "common/control_registration.h"
 #include "platform/base/text.h"

@@ -9,8 +9,8 @@
 // library's class factory (or directly in tests) on the UI thread, which must have a current
 // loop; every call and event stays on that thread.
 
-#include "TuviEventSender/TuviPlayerEventSender.h"
-#include "TuviEventSender/sender_identities.h"
+#include "TuviEventSender/form.h"
+#include "TuviEventSender/identities.h"
 #include "common/control_object.h"
 #include "platform/com/registration.h"
 

@@ -1,4 +1,4 @@
-#include "TuviEventSender/TuviPlayerEventSender.h"
+#include "TuviEventSender/form.h"
 
 #include "contracts/event_codes.h"
 #include "contracts/event_message.h"

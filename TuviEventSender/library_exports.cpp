@@ -1,6 +1,6 @@
 // The four exported entry points of TuviPlayerEventSenderProj.so, serving its one class.
 
-#include "TuviEventSender/TuviPlayerEventSenderImpl.h"
+#include "TuviEventSender/automation_object.h"
 #include "platform/com/server.h"
 
 namespace {

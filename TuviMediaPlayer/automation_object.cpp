@@ -1,4 +1,4 @@
-#include "TuviMediaPlayer/TuviMediaPlayerImpl.h"
+#include "TuviMediaPlayer/automation_object.h"
 
 #include "common/control_registration.h"
 #include "platform/base/error.h"

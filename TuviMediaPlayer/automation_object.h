@@ -8,8 +8,8 @@
 // from script. Made by the library's class factory (or directly in tests) on the UI thread, with
 // a current loop; every call and event stays on that thread.
 
-#include "TuviMediaPlayer/TMediaPlayerForm.h"
-#include "TuviMediaPlayer/media_player_identities.h"
+#include "TuviMediaPlayer/form.h"
+#include "TuviMediaPlayer/identities.h"
 
 #include "common/control_object.h"
 #include "platform/com/registration.h"

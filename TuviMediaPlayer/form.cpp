@@ -1,4 +1,4 @@
-#include "TuviMediaPlayer/TMediaPlayerForm.h"
+#include "TuviMediaPlayer/form.h"
 
 #include "TuviMediaPlayer/media_name.h"
 #include "TuviMediaPlayer/sound_graph.h"

@@ -1,6 +1,6 @@
 // The four exported entry points of TuviMediaPlayer.so, serving its one class.
 
-#include "TuviMediaPlayer/TuviMediaPlayerImpl.h"
+#include "TuviMediaPlayer/automation_object.h"
 #include "platform/com/server.h"
 
 namespace {

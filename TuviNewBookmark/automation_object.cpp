@@ -1,4 +1,4 @@
-#include "TuviNewBookmark/bookmark_control_impl.h"
+#include "TuviNewBookmark/automation_object.h"
 
 #include "common/control_registration.h"
 #include "platform/base/text.h"

@@ -8,11 +8,11 @@
 // initialisation from a page's data. Every own member returns a failure as DISP_E_EXCEPTION with
 // the failure's message, under the control's CLSID and interface.
 //
-// Made by the library's class factory (bookmark_library.cpp) or, in tests, with make<>(); it
+// Made by the library's class factory (library_exports.cpp) or, in tests, with make<>(); it
 // makes its form at once and destroys it with itself. UI thread only, with a current loop.
 
-#include "TuviNewBookmark/TuviBookmarkUnit.h"
-#include "TuviNewBookmark/bookmark_interface.h"
+#include "TuviNewBookmark/form.h"
+#include "TuviNewBookmark/identities.h"
 #include "common/control_object.h"
 #include "platform/com/registration.h"
 

@@ -1,7 +1,7 @@
 // The bookmark control's file operations: writing and reading the lecture's bookmark file and
-// preparing the bookmark folder. Part of TTuviBookmarkControl (TuviBookmarkUnit.h).
+// preparing the bookmark folder. Part of TTuviBookmarkControl (form.h).
 
-#include "TuviNewBookmark/TuviBookmarkUnit.h"
+#include "TuviNewBookmark/form.h"
 
 #include "TuviNewBookmark/bookmark_file_access.h"
 #include "TuviNewBookmark/bookmark_paths.h"

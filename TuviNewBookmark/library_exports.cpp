@@ -1,7 +1,7 @@
 // The exported entry points of TuviBookmark.so: DllGetClassObject, DllCanUnloadNow,
 // DllRegisterServer and DllUnregisterServer, over its one class.
 
-#include "TuviNewBookmark/bookmark_control_impl.h"
+#include "TuviNewBookmark/automation_object.h"
 #include "platform/com/server.h"
 
 namespace {

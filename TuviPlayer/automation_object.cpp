@@ -1,4 +1,4 @@
-#include "TuviPlayer/TuviPlayerLibraryImpl.h"
+#include "TuviPlayer/automation_object.h"
 
 #include "common/control_registration.h"
 #include "platform/base/text.h"

@@ -13,13 +13,13 @@
 // failure as DISP_E_EXCEPTION with the failure's message, under the ProgID and ITuviPlayerLibrary.
 //
 // A member is added in three places here: its override, its table entry and, when persisted, its
-// property-map entry; its DISPID and its place in the dual interface are in player_interface.h.
+// property-map entry; its DISPID and its place in the dual interface are in identities.h.
 //
 // Made by the library's class factory (or directly in tests) on the UI thread, which must have a
 // current loop; every call and event stays on that thread.
 
-#include "TuviPlayer/TuviPlayer.h"
-#include "TuviPlayer/player_interface.h"
+#include "TuviPlayer/form.h"
+#include "TuviPlayer/identities.h"
 
 #include "common/control_object.h"
 #include "platform/base/text.h"

@@ -1,4 +1,4 @@
-#include "TuviPlayer/TuviPlayer.h"
+#include "TuviPlayer/form.h"
 
 #include "TuviPlayer/bar_pictures.h"
 #include "TuviPlayer/form_placement.h"

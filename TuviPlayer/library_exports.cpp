@@ -1,6 +1,6 @@
 // The four exported entry points of TuviPlayerControl.so, serving its one class.
 
-#include "TuviPlayer/TuviPlayerLibraryImpl.h"
+#include "TuviPlayer/automation_object.h"
 #include "platform/com/server.h"
 
 namespace {

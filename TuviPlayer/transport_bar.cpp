@@ -1,7 +1,7 @@
 // The form's transport bar: the position and volume bars (TrackBars over their images and hit
 // regions), the time labels, the speed faces, and the relayout that fits the bar to a new width.
 
-#include "TuviPlayer/TuviPlayer.h"
+#include "TuviPlayer/form.h"
 
 #include "TuviPlayer/player_texts.h"
 #include "TuviPlayer/time_text.h"

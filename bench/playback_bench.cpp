@@ -10,7 +10,7 @@
 // The fastest of the iterations of each, so that other work on a busy machine counts against
 // neither. The registry and the rate block are the benchmark's own.
 
-#include "TuviMediaPlayer/TMediaPlayerForm.h"
+#include "TuviMediaPlayer/form.h"
 #include "bench/demo_lecture.h"
 #include "bench/process_cpu.h"
 #include "platform/loop/loop.h"

@@ -16,7 +16,7 @@
 // busy machine counts against neither. The registry, the rate block and the recordings folder are
 // the benchmark's own.
 
-#include "TuviMediaPlayer/TMediaPlayerForm.h"
+#include "TuviMediaPlayer/form.h"
 #include "bench/demo_lecture.h"
 #include "bench/process_cpu.h"
 #include "platform/loop/loop.h"

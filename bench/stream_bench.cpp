@@ -13,7 +13,7 @@
 // neither side. The registry and the rate block are the benchmark's own; sound goes to SDL's
 // dummy driver.
 
-#include "TuviMediaPlayer/TMediaPlayerForm.h"
+#include "TuviMediaPlayer/form.h"
 #include "bench/process_cpu.h"
 #include "platform/loop/loop.h"
 #include "tests/TuviMediaPlayer/lecture_server.h"

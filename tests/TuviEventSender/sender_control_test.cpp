@@ -1,7 +1,7 @@
 // The control as a page and its container use it: through IDispatch by name, through the dual
 // interface, with event and property-change sinks, and loaded from a property bag.
 
-#include "TuviEventSender/TuviPlayerEventSenderImpl.h"
+#include "TuviEventSender/automation_object.h"
 #include "platform/base/text.h"
 #include "platform/com/error_info.h"
 #include "tests/TuviEventSender/sender_test_loop.h"

@@ -1,7 +1,7 @@
 // The form's connection and wire format, seen from a loopback server that stands in for the
 // player control's event server.
 
-#include "TuviEventSender/TuviPlayerEventSender.h"
+#include "TuviEventSender/form.h"
 #include "platform/base/error.h"
 #include "tests/TuviEventSender/sender_test_loop.h"
 

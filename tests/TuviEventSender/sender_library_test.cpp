@@ -1,7 +1,7 @@
 // The deliverable itself: TuviPlayerEventSenderProj.so loaded as a container loads it, registered
 // through its own export, and the control made by its ProgID.
 
-#include "TuviEventSender/sender_identities.h"
+#include "TuviEventSender/identities.h"
 #include "platform/com/create.h"
 #include "platform/com/server.h"
 #include "platform/registry/registry.h"

@@ -3,7 +3,7 @@
 // What a test of the player's form sets up around it: its own registry, rate block and sound file
 // (SDL's disk driver), and the form's reports kept as the lines "code value" the page would send.
 
-#include "TuviMediaPlayer/TMediaPlayerForm.h"
+#include "TuviMediaPlayer/form.h"
 #include "tests/TuviMediaPlayer/disk_audio.h"
 #include "tests/platform/com/temp_registry.h"
 #include "tests/support/own_rate_block.h"

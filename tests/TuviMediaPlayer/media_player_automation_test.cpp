@@ -2,7 +2,7 @@
 // both scales and muting, the lecture server's fields, the display size, and the position in
 // seconds.
 
-#include "TuviMediaPlayer/TuviMediaPlayerImpl.h"
+#include "TuviMediaPlayer/automation_object.h"
 #include "TuviMediaPlayer/player_volume.h"
 #include "platform/base/text.h"
 #include "platform/loop/loop.h"

@@ -1,4 +1,4 @@
-#include "TuviMediaPlayer/TMediaPlayerForm.h"
+#include "TuviMediaPlayer/form.h"
 
 #include "contracts/frame_block.h"
 #include "contracts/rate_block.h"

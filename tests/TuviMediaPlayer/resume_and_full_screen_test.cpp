@@ -1,7 +1,7 @@
 // The native player's resuming (where the learner left a lecture, kept in the user's registry) and
 // its full screen (through the host's full-screen service, left with Escape).
 
-#include "TuviMediaPlayer/TMediaPlayerForm.h"
+#include "TuviMediaPlayer/form.h"
 #include "TuviMediaPlayer/resume_store.h"
 
 #include "platform/loop/loop.h"

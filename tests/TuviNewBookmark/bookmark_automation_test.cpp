@@ -1,7 +1,7 @@
 // The automation object as a page's script and a container reach it: through IDispatch, the
 // property-change and event connection points, a property bag and object safety.
 
-#include "TuviNewBookmark/bookmark_control_impl.h"
+#include "TuviNewBookmark/automation_object.h"
 #include "platform/base/text.h"
 #include "platform/com/error_info.h"
 #include "platform/com/property_bag.h"

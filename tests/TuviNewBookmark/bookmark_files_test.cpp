@@ -1,4 +1,4 @@
-#include "TuviNewBookmark/TuviBookmarkUnit.h"
+#include "TuviNewBookmark/form.h"
 #include "TuviNewBookmark/bookmark_paths.h"
 #include "TuviNewBookmark/tbm_format.h"
 #include "platform/base/error.h"

@@ -1,7 +1,7 @@
 // The deliverable itself: TuviBookmark.so loaded as a container loads it, registered through its
 // own export, and the control made by its ProgID.
 
-#include "TuviNewBookmark/bookmark_interface.h"
+#include "TuviNewBookmark/identities.h"
 #include "platform/com/create.h"
 #include "platform/com/server.h"
 #include "platform/com/variant.h"

@@ -1,4 +1,4 @@
-#include "TuviNewBookmark/TuviBookmarkUnit.h"
+#include "TuviNewBookmark/form.h"
 #include "platform/base/error.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/scripted_dialogs.h"

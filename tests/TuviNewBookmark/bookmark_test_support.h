@@ -3,7 +3,7 @@
 // What the bookmark control's tests share: a loop on a manual clock, a scratch folder, pictures
 // of an exact size, whole-file reads and the control's tiles in strip order.
 
-#include "TuviNewBookmark/TuviBookmarkUnit.h"
+#include "TuviNewBookmark/form.h"
 #include "tests/support/temp_folder.h"
 #include "TuviNewBookmark/bookmark_tile.h"
 #include "platform/image/bitmap.h"

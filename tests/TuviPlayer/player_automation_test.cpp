@@ -2,7 +2,7 @@
 // IDispatch, the event and property-change connection points, a property bag, object safety and
 // class information.
 
-#include "TuviPlayer/TuviPlayerLibraryImpl.h"
+#include "TuviPlayer/automation_object.h"
 
 #include "tests/TuviPlayer/player_bench.h"
 

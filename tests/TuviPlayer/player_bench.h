@@ -5,7 +5,7 @@
 // directly, the statements it sends and the events it raises kept in order, and scripted dialogs
 // that record every message box.
 
-#include "TuviPlayer/TuviPlayer.h"
+#include "TuviPlayer/form.h"
 
 #include "platform/loop/loop.h"
 #include "platform/net/tcp_server.h"

@@ -1,7 +1,7 @@
 // The deliverable itself: TuviPlayerControl.so loaded as a container loads it, registered through
 // its own export, the control made by its CLSID, and the registration removed again.
 
-#include "TuviPlayer/player_interface.h"
+#include "TuviPlayer/identities.h"
 
 #include "platform/com/create.h"
 #include "platform/com/server.h"
