@@ -4,7 +4,7 @@
 #include "platform/browser/page.h"
 #include "platform/browser/page_charset.h"
 #include "platform/browser/page_outline.h"
-#include "platform/browser/script_text.h"
+#include "platform/browser/script/script_text.h"
 #include "platform/browser/utf8_error.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/ole_window.h"
@@ -48,13 +48,15 @@ void WebBrowser::Navigate(std::u16string_view address)
     std::string html = page_text_utf8(fetched.bytes, fetched.content_type);
     PageOutline outline = outline_page(html);
     m_view.reset();
+    m_loader.reset();
     m_document.reset();
     PageHost host = page_host(url);
     m_document.reset(new HtmlDocument(std::make_unique<Page>(url, host)));
     m_document->page().load(outline);
     // Laid out as far as the page was run: past the depth the browser allows nothing was parsed.
-    m_view = std::make_unique<PageView>(std::string_view(html).substr(0, outline.read_bytes), url,
-        [this](int index) { return object_form(index); }, m_http_time_limit, host.problem);
+    m_loader = std::make_unique<FetchLoader>(m_http_time_limit);
+    m_view = std::make_unique<PageView>(std::string_view(html).substr(0, outline.read_bytes), outline, url,
+        [this](int key) { return object_form(key); }, *m_loader, host.problem);
     // A control of the page that changes is drawn again where its box shows it.
     m_view->on_invalidate = [self = ui::WeakRef<WebBrowser>(this)](ui::Rect area) {
         if (WebBrowser* browser = self.get())
@@ -88,14 +90,12 @@ void WebBrowser::draw(cairo_t* cairo) const
     m_view->draw(cairo, ui::intersection(clip, { 0, 0, width(), height() }));
 }
 
-ui::Form* WebBrowser::object_form(int index) const
+ui::Form* WebBrowser::object_form(int key) const
 {
-    if (!m_document)
+    com::IDispatch* object = m_document ? m_document->page().dom().object(key) : nullptr;
+    if (!object)
         return nullptr;
-    const auto& objects = m_document->page().objects();
-    if (index < 0 || static_cast<size_t>(index) >= objects.size() || !objects[index])
-        return nullptr;
-    com::ComPtr<ui::IOleWindow> window = objects[index].query<ui::IOleWindow>();
+    com::ComPtr<ui::IOleWindow> window = com::ComPtr<com::IDispatch>(object).query<ui::IOleWindow>();
     ui::Form* form = nullptr;
     if (!window || com::FAILED(window->GetWindow(&form)))
         return nullptr;

@@ -15,7 +15,7 @@
 #include "platform/browser/html_document.h"
 #include "platform/browser/page_input.h"
 #include "platform/browser/page_view.h"
-#include "platform/browser/script_limits.h"
+#include "platform/browser/script/script_limits.h"
 #include "platform/browser/url.h"
 #include "platform/ui/control.h"
 
@@ -77,10 +77,12 @@ public:
 
 private:
     PageHost page_host(const Url& url);
-    // The form of the loaded page's n-th object element, or null.
-    ui::Form* object_form(int index) const;
+    // The form of the loaded page's object element `key`, or null.
+    ui::Form* object_form(int key) const;
 
     std::unique_ptr<HtmlDocument> m_document;
+    // What the view reads its stylesheets and pictures with.
+    std::unique_ptr<ResourceLoader> m_loader;
     // Declared after the document: it draws the document's controls, so it goes first.
     std::unique_ptr<PageView> m_view;
     PageInput m_input { [this] { return view(); } };

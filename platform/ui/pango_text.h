@@ -7,20 +7,12 @@
 // UI thread only (Pango's default font map belongs to the thread).
 
 #include "platform/ui/font.h"
+#include "platform/ui/graphics_ptr.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
 
-typedef struct _cairo cairo_t;
-typedef struct _PangoLayout PangoLayout;
-
 namespace tuvi::ui {
-
-struct LayoutDeleter {
-    void operator()(PangoLayout* layout) const;
-};
-using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
 
 // A layout of 8-bit text (code page 949) in `font` for `cairo`, without wrapping; a line break
 // starts a new line.

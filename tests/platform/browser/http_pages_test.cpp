@@ -177,10 +177,12 @@ TEST(HttpPages, ScriptsAndPicturesOnASilentServerAreReadAtOnce)
     {
         PageServer server({});
         std::vector<std::string> problems;
-        browser::PageImages images(browser::parse_address(server.url("/page.html")), std::chrono::milliseconds(300),
+        browser::FetchLoader loader(std::chrono::milliseconds(300));
+        browser::PageImages images(browser::parse_address(server.url("/page.html")), loader,
             [&](const std::string& problem) { problems.push_back(problem); });
         for (int i = 0; i < k_loads; ++i)
             images.request("/slow?picture" + std::to_string(i));
+        loader.load_wanted();
         EXPECT_TRUE(images.picture("/slow?picture0").empty());
         EXPECT_EQ(problems.size(), size_t(k_loads));
         EXPECT_EQ(server.slow_before_first_given_up(), k_loads) << "pictures";
