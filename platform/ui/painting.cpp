@@ -118,6 +118,14 @@ void TextLine::draw(int x, int y, int32_t color) const
     pango_cairo_show_layout(m_cairo, m_layout.get());
 }
 
+void TextLine::draw_on(cairo_t* cairo, int x, int y, int32_t color) const
+{
+    pango_cairo_update_layout(cairo, m_layout.get());
+    set_source_color(cairo, color);
+    cairo_move_to(cairo, x, y);
+    pango_cairo_show_layout(cairo, m_layout.get());
+}
+
 void draw_picture(cairo_t* cairo, const image::Bitmap& picture, Rect area, bool transparent)
 {
     if (picture.empty() || area.width() <= 0 || area.height() <= 0)

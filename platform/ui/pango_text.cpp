@@ -2,6 +2,7 @@
 
 #include "platform/base/text.h"
 
+#include <atomic>
 #include <fontconfig/fontconfig.h>
 #include <map>
 #include <pango/pangocairo.h>
@@ -9,6 +10,8 @@
 namespace tuvi::ui {
 
 namespace {
+
+std::atomic<int> g_layouts_made { 0 };
 
 // Asked of fontconfig for a face that is not installed: the design's texts are Korean.
 constexpr const char* k_design_language = "ko";
@@ -81,8 +84,14 @@ std::string installed_family(std::string_view utf8_name)
     return installed;
 }
 
+int text_layouts_made()
+{
+    return g_layouts_made;
+}
+
 LayoutPtr text_layout(cairo_t* cairo, const Font& font, std::string_view ansi_text)
 {
+    ++g_layouts_made;
     LayoutPtr layout(pango_cairo_create_layout(cairo));
     FontDescriptionPtr description = description_of(font);
     pango_layout_set_font_description(layout.get(), description.get());

@@ -18,6 +18,10 @@ namespace tuvi::ui {
 // starts a new line.
 LayoutPtr text_layout(cairo_t* cairo, const Font& font, std::string_view ansi_text);
 
+// How many layouts text_layout has made in the process so far: what a caller that keeps its
+// layouts saves shows in the difference.
+int text_layouts_made();
+
 // The installed family (UTF-8) that a face name (code page 949) is drawn and measured with.
 std::string font_family_for(std::string_view ansi_name);
 // The same for a face name in UTF-8 (a page's CSS).
