@@ -6,6 +6,7 @@
 #include "platform/browser/html_nesting.h"
 #include "platform/browser/page_charset.h"
 #include "platform/browser/page_objects.h"
+#include "platform/browser/scoped_count.h"
 #include "platform/browser/script/script_text.h"
 #include "platform/browser/utf8_error.h"
 #include "platform/browser/window_globals.h"
@@ -74,22 +75,6 @@ ScriptRef make_element_object(ScriptHeap& heap, const PageElement& element, size
     return object;
 }
 
-// Counts a run of script, so that the browser knows not to unload the page under it.
-class ScriptDepth {
-public:
-    explicit ScriptDepth(int& depth)
-        : m_depth(depth)
-    {
-        ++m_depth;
-    }
-    ~ScriptDepth() { --m_depth; }
-    ScriptDepth(const ScriptDepth&) = delete;
-    ScriptDepth& operator=(const ScriptDepth&) = delete;
-
-private:
-    int& m_depth;
-};
-
 }
 
 Page::Page(Url url, PageHost host)
@@ -149,7 +134,7 @@ void Page::exec_script(std::u16string_view text, std::u16string_view language)
 
 std::optional<ScriptError> Page::run(std::string_view source, const std::string& file, int first_line)
 {
-    ScriptDepth depth(m_script_depth);
+    ScopedCount depth(m_script_depth);
     std::optional<ScriptError> error = m_heap.run_program(source, file, first_line);
     if (error)
         report(*error);
@@ -159,17 +144,19 @@ std::optional<ScriptError> Page::run(std::string_view source, const std::string&
 std::optional<ScriptError> Page::call(const ScriptRef& function, std::span<const ScriptRef> args,
     const std::string& file, int line)
 {
-    ScriptDepth depth(m_script_depth);
-    std::optional<ScriptError> error = m_heap.call(function, args, file, line);
-    if (error)
-        report(*error);
-    return error;
+    return call_with(function, args, file, line);
 }
 
 std::optional<ScriptError> Page::call(const ScriptRef& function, std::span<const com::Variant> args,
     const std::string& file, int line)
 {
-    ScriptDepth depth(m_script_depth);
+    return call_with(function, args, file, line);
+}
+
+template <typename Args>
+std::optional<ScriptError> Page::call_with(const ScriptRef& function, Args args, const std::string& file, int line)
+{
+    ScopedCount depth(m_script_depth);
     std::optional<ScriptError> error = m_heap.call(function, args, file, line);
     if (error)
         report(*error);

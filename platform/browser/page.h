@@ -59,6 +59,8 @@ public:
     WindowTimers& timers() { return m_timers; }
     EventBindings& events() { return m_events; }
     const Dom& dom() const { return m_dom; }
+    // Whether a run of script is under way (counted, so that the browser does not unload the page
+    // under it).
     bool running_script() const { return m_script_depth > 0; }
 
     // execScript's work (html_window.h).
@@ -99,6 +101,9 @@ private:
     void bind_event_scripts(const std::string& id, com::IDispatch& object);
     void bind_event_script(const ScriptBlock& block, com::IDispatch& object);
     void report_unbound_event_scripts();
+    // call()'s work, for either kind of arguments.
+    template <typename Args>
+    std::optional<ScriptError> call_with(const ScriptRef& function, Args args, const std::string& file, int line);
     void set_body_onload(const BodyOnload& onload);
     void run_onload();
 

@@ -4,6 +4,7 @@
 #include "platform/browser/page.h"
 #include "platform/browser/page_charset.h"
 #include "platform/browser/page_outline.h"
+#include "platform/browser/scoped_count.h"
 #include "platform/browser/script/script_text.h"
 #include "platform/browser/utf8_error.h"
 #include "platform/ui/handler.h"
@@ -42,6 +43,9 @@ void WebBrowser::Navigate(std::u16string_view address)
 {
     if (m_document && m_document->page().running_script())
         throw utf8_error("A page cannot replace itself from inside its own script; navigate from a timer instead.");
+    if (m_loading > 0)
+        throw utf8_error("The browser is still loading a page; navigate once it has loaded.");
+    ScopedCount loading(m_loading);
     Url url = parse_address(base::utf16_to_utf8(address));
     ui::call_handler(on_before_navigate2, base::utf8_to_utf16(url.href()));
     Fetched fetched = fetch(url, m_http_time_limit);
@@ -67,6 +71,7 @@ void WebBrowser::Navigate(std::u16string_view address)
 
 PageView* WebBrowser::view()
 {
+    ScopedCount loading(m_loading);
     if (m_view)
         m_view->layout(width(), height());
     return m_view.get();
@@ -81,6 +86,7 @@ void WebBrowser::draw(cairo_t* cairo) const
 {
     if (!m_view)
         return;
+    ScopedCount loading(m_loading);
     m_view->layout(width(), height());
     // Only the part being drawn again is laid down: litehtml leaves out what lies outside it.
     double left = 0, top = 0, right = 0, bottom = 0;

@@ -46,7 +46,9 @@ public:
     // location.search. OnBeforeNavigate2 runs first, with the full URL; then the page is read,
     // the previous document goes, and the new one runs its scripts and onload before this
     // returns. Throws tuvi::base::Error when the page cannot be read (the previous document
-    // stays then), or when called from a script of the document it would replace.
+    // stays then), or when called from a script of the document it would replace. Scripts,
+    // stylesheets and pictures load on the loop, which runs on while they are in flight (fetch.h);
+    // a Navigate that comes meanwhile (from a timer, say) is refused the same way.
     void Navigate(std::u16string_view url);
 
     // The loaded page, or null before the first load.
@@ -87,6 +89,9 @@ private:
     std::unique_ptr<PageView> m_view;
     PageInput m_input { [this] { return view(); } };
     std::chrono::milliseconds m_http_time_limit { k_default_fetch_limit };
+    // How many navigations, layouts and drawings of this browser are under way, each of which may
+    // run the loop while it loads.
+    mutable int m_loading { 0 };
     ScriptLimits m_script_limits;
 };
 

@@ -317,17 +317,11 @@ int own_keys(duk_context* context)
 
 void push_handler(duk_context* context)
 {
-    duk_push_global_stash(context);
-    if (!duk_get_prop_string(context, -1, k_handler_key)) {
-        duk_pop(context);
-        duk_push_bare_object(context);
-        put_function(context, -1, "get", native<get_member>, 3);
-        put_function(context, -1, "set", native<set_member>, 4);
-        put_function(context, -1, "ownKeys", native<own_keys>, 1);
-        duk_dup(context, -1);
-        duk_put_prop_string(context, -3, k_handler_key);
-    }
-    duk_remove(context, -2);
+    if (!push_stash_object(context, k_handler_key))
+        return;
+    put_function(context, -1, "get", native<get_member>, 3);
+    put_function(context, -1, "set", native<set_member>, 4);
+    put_function(context, -1, "ownKeys", native<own_keys>, 1);
 }
 
 }

@@ -159,6 +159,20 @@ void NativeCall::fail(std::string_view utf8) const
     throw NativeFailure { std::string(utf8) };
 }
 
+bool push_stash_object(duk_context* context, const char* key)
+{
+    duk_push_global_stash(context);
+    bool made = !duk_get_prop_string(context, -1, key);
+    if (made) {
+        duk_pop(context);
+        duk_push_bare_object(context);
+        duk_dup(context, -1);
+        duk_put_prop_string(context, -3, key);
+    }
+    duk_remove(context, -2);
+    return made;
+}
+
 void push_error(duk_context* context, std::string_view message)
 {
     std::string text = utf8_to_script(message);

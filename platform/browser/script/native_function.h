@@ -38,6 +38,10 @@ duk_ret_t native(duk_context* context)
 // throws goes on to run_native_body.
 int call_native_body(duk_context* context, NativeBody body);
 
+// Pushes the object the heap's stash keeps under `key`, making an empty one (without a prototype)
+// there first when there is none; true when it was made just now.
+bool push_stash_object(duk_context* context, const char* key);
+
 // The property name of a mark (ScriptHeap::mark): a hidden symbol, which scripts cannot name.
 inline std::string mark_key(std::string_view mark)
 {

@@ -60,14 +60,7 @@ duk_ret_t push_global_protected(duk_context* context, void* global)
 
 void push_held_table(duk_context* context)
 {
-    duk_push_global_stash(context);
-    if (!duk_get_prop_string(context, -1, k_held_key)) {
-        duk_pop(context);
-        duk_push_bare_object(context);
-        duk_dup(context, -1);
-        duk_put_prop_string(context, -3, k_held_key);
-    }
-    duk_remove(context, -2);
+    push_stash_object(context, k_held_key);
 }
 
 int run_body(duk_context* context)

@@ -176,6 +176,8 @@ TEST(HttpPages, ScriptsAndPicturesOnASilentServerAreReadAtOnce)
     }
     {
         PageServer server({});
+        loop::ManualClock clock;
+        loop::Loop loop(clock);
         std::vector<std::string> problems;
         browser::FetchLoader loader(std::chrono::milliseconds(300));
         browser::PageImages images(browser::parse_address(server.url("/page.html")), loader,
@@ -187,4 +189,29 @@ TEST(HttpPages, ScriptsAndPicturesOnASilentServerAreReadAtOnce)
         EXPECT_EQ(problems.size(), size_t(k_loads));
         EXPECT_EQ(server.slow_before_first_given_up(), k_loads) << "pictures";
     }
+}
+
+// While scripts load from a server that does not answer, the loop goes on: a call posted before
+// the navigation runs while the load is in flight, and a navigation it asks for then is refused.
+TEST(HttpPages, TheLoopRunsWhileScriptsLoadAndANavigationMeanwhileIsRefused)
+{
+    PageServer server({ { "/page.html",
+        { "text/html", "<script src=\"/slow?script\"></script><script>console.log('after');</script>" } } });
+    BrowserBench bench;
+    bench.browser.set_http_time_limit(std::chrono::milliseconds(300));
+    std::vector<std::string> seen;
+    bench.loop.post([&] {
+        seen.push_back("problems " + std::to_string(bench.problems.size()));
+        try {
+            bench.browser.Navigate(base::utf8_to_utf16(bench.page_path("other.html").string()));
+            seen.push_back("navigated");
+        } catch (const base::Error& error) {
+            seen.push_back(error.message());
+        }
+    });
+    bench.browser.Navigate(base::utf8_to_utf16(server.url("/page.html")));
+    EXPECT_THAT(seen, ElementsAre("problems 0", HasSubstr("still loading")));
+    EXPECT_THAT(bench.console, ElementsAre("after"));
+    ASSERT_EQ(bench.problems.size(), 1u);
+    EXPECT_THAT(bench.problems[0], HasSubstr("timed out"));
 }
