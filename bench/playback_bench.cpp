@@ -14,6 +14,7 @@
 #include "bench/demo_lecture.h"
 #include "bench/process_cpu.h"
 #include "platform/loop/loop.h"
+#include "platform/ui/graphics_ptr.h"
 #include "platform/ui/rendering.h"
 #include "tests/support/velotune_library.h"
 
@@ -54,13 +55,10 @@ double ffmpeg_seconds()
 // What a window does after every event: draws the control into a frame of its size.
 void redraw(const tuvi::ui::Control& control)
 {
-    cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, control.width(), control.height());
-    cairo_t* cairo = cairo_create(frame);
-    tuvi::ui::draw_control(control, cairo);
-    cairo_destroy(cairo);
-    cairo_surface_flush(frame);
-    benchmark::DoNotOptimize(cairo_image_surface_get_data(frame));
-    cairo_surface_destroy(frame);
+    tuvi::ui::SurfacePtr frame(cairo_image_surface_create(CAIRO_FORMAT_RGB24, control.width(), control.height()));
+    tuvi::ui::draw_control(control, tuvi::ui::CairoPtr(cairo_create(frame.get())).get());
+    cairo_surface_flush(frame.get());
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(frame.get()));
 }
 
 // CPU seconds of the player playing the file's first minute at the rate.

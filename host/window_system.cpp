@@ -407,7 +407,8 @@ void WindowSystem::draw(Window& window)
     window.changed.clear();
     window.exposed = false;
     window.shown = &control;
-    cairo_t* cairo = cairo_create(window.frame.get());
+    ui::CairoPtr owned(cairo_create(window.frame.get()));
+    cairo_t* cairo = owned.get();
     for (const ui::Rect& area : areas) {
         cairo_save(cairo);
         cairo_rectangle(cairo, area.left, area.top, area.width(), area.height());
@@ -418,7 +419,7 @@ void WindowSystem::draw(Window& window)
         ui::draw_control(control, cairo);
         cairo_restore(cairo);
     }
-    cairo_destroy(cairo);
+    owned.reset();
     cairo_surface_flush(window.frame.get());
     if (!areas.empty())
         show_areas(window.sdl, window.frame.get(), areas);

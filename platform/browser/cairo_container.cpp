@@ -1,16 +1,18 @@
 #include "platform/browser/cairo_container.h"
 
 #include "platform/browser/ascii_text.h"
-#include "platform/browser/fetch.h"
 #include "platform/browser/object_box.h"
+#include "platform/browser/object_marks.h"
 #include "platform/browser/page_charset.h"
 #include "platform/base/error.h"
 #include "platform/base/text.h"
+#include "platform/ui/graphics_ptr.h"
 #include "platform/ui/painting.h"
 #include "platform/ui/pango_text.h"
 
 #include <cairo.h>
 #include <numbers>
+#include <utility>
 #include <pango/pangocairo.h>
 
 namespace tuvi::browser {
@@ -24,7 +26,7 @@ constexpr const char* k_default_font = "sans-serif";
 constexpr std::string_view k_generic_families[] = { "serif", "sans-serif", "monospace", "cursive", "fantasy" };
 
 struct PageFont {
-    PangoFontDescription* description { nullptr };
+    ui::FontDescriptionPtr description;
     unsigned decoration { 0 };
     litehtml::font_metrics metrics;
 };
@@ -59,20 +61,19 @@ std::string family_of(std::string_view faces)
     return ui::installed_family(name);
 }
 
-PangoLayout* layout_of(cairo_t* cairo, const PageFont& font, const char* text)
+ui::LayoutPtr layout_of(cairo_t* cairo, const PageFont& font, const char* text)
 {
-    PangoLayout* layout = pango_cairo_create_layout(cairo);
-    pango_layout_set_font_description(layout, font.description);
-    pango_layout_set_text(layout, text, -1);
-    PangoAttrList* attributes = pango_attr_list_new();
+    ui::LayoutPtr layout(pango_cairo_create_layout(cairo));
+    pango_layout_set_font_description(layout.get(), font.description.get());
+    pango_layout_set_text(layout.get(), text, -1);
+    ui::AttrListPtr attributes(pango_attr_list_new());
     if (font.decoration & litehtml::font_decoration_underline)
-        pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        pango_attr_list_insert(attributes.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (font.decoration & litehtml::font_decoration_linethrough)
-        pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+        pango_attr_list_insert(attributes.get(), pango_attr_strikethrough_new(TRUE));
     if (font.decoration & litehtml::font_decoration_overline)
-        pango_attr_list_insert(attributes, pango_attr_overline_new(PANGO_OVERLINE_SINGLE));
-    pango_layout_set_attributes(layout, attributes);
-    pango_attr_list_unref(attributes);
+        pango_attr_list_insert(attributes.get(), pango_attr_overline_new(PANGO_OVERLINE_SINGLE));
+    pango_layout_set_attributes(layout.get(), attributes.get());
     return layout;
 }
 
@@ -90,22 +91,29 @@ void fill(cairo_t* cairo, const litehtml::web_color& color, double x, double y, 
 
 }
 
-CairoContainer::CairoContainer(Url base, std::chrono::milliseconds fetch_limit,
-    std::function<void(const std::string&)> problem)
+CairoContainer::CairoContainer(Url base, ResourceLoader& loader, std::function<void(const std::string&)> problem)
     : m_base(base)
-    , m_fetch_limit(fetch_limit)
+    , m_loader(loader)
     , m_problem(problem)
-    , m_images(std::move(base), fetch_limit, std::move(problem))
-    , m_measure_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1))
-    , m_measure(cairo_create(m_measure_surface))
+    , m_images(std::move(base), loader, std::move(problem))
 {
 }
 
-CairoContainer::~CairoContainer()
+void CairoContainer::start_document()
 {
-    cairo_destroy(m_measure);
-    cairo_surface_destroy(m_measure_surface);
+    m_stylesheets_missing = false;
+    m_stylesheet_problems.clear();
 }
+
+void CairoContainer::report_stylesheet_problems()
+{
+    for (const std::string& problem : std::exchange(m_stylesheet_problems, {})) {
+        if (m_problem)
+            m_problem(problem);
+    }
+}
+
+CairoContainer::~CairoContainer() = default;
 
 void CairoContainer::set_viewport(int width, int height)
 {
@@ -113,55 +121,51 @@ void CairoContainer::set_viewport(int width, int height)
     m_viewport_height = height;
 }
 
-void CairoContainer::draw_object(cairo_t* cairo, int index, ui::Rect box) const
+void CairoContainer::draw_object(cairo_t* cairo, int key, ui::Rect box) const
 {
     if (!m_draw_object)
         return;
     cairo_save(cairo);
     apply_clips(cairo);
-    m_draw_object(cairo, index, box);
+    m_draw_object(cairo, key, box);
     cairo_restore(cairo);
 }
 
 litehtml::uint_ptr CairoContainer::create_font(const litehtml::tchar_t* face_name, int size, int weight,
     litehtml::font_style italic, unsigned int decoration, litehtml::font_metrics* metrics)
 {
-    auto* font = new PageFont;
-    font->description = pango_font_description_new();
-    pango_font_description_set_family(font->description, family_of(face_name ? face_name : "").c_str());
-    pango_font_description_set_absolute_size(font->description, size * PANGO_SCALE);
-    pango_font_description_set_weight(font->description, static_cast<PangoWeight>(weight));
+    auto font = std::make_unique<PageFont>();
+    font->description.reset(pango_font_description_new());
+    PangoFontDescription* description = font->description.get();
+    pango_font_description_set_family(description, family_of(face_name ? face_name : "").c_str());
+    pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+    pango_font_description_set_weight(description, static_cast<PangoWeight>(weight));
     if (italic == litehtml::fontStyleItalic)
-        pango_font_description_set_style(font->description, PANGO_STYLE_ITALIC);
+        pango_font_description_set_style(description, PANGO_STYLE_ITALIC);
     font->decoration = decoration;
-    PangoContext* context = pango_cairo_create_context(m_measure);
-    PangoFontMetrics* pango_metrics = pango_context_get_metrics(context, font->description, nullptr);
-    font->metrics.ascent = PANGO_PIXELS(pango_font_metrics_get_ascent(pango_metrics));
-    font->metrics.descent = PANGO_PIXELS(pango_font_metrics_get_descent(pango_metrics));
+    ui::PangoContextPtr context(pango_cairo_create_context(m_measure.get()));
+    ui::FontMetricsPtr pango_metrics(pango_context_get_metrics(context.get(), description, nullptr));
+    font->metrics.ascent = PANGO_PIXELS(pango_font_metrics_get_ascent(pango_metrics.get()));
+    font->metrics.descent = PANGO_PIXELS(pango_font_metrics_get_descent(pango_metrics.get()));
     font->metrics.height = font->metrics.ascent + font->metrics.descent;
     font->metrics.x_height = font->metrics.ascent / 2;
     font->metrics.draw_spaces = decoration != litehtml::font_decoration_none;
-    pango_font_metrics_unref(pango_metrics);
-    g_object_unref(context);
     if (metrics)
         *metrics = font->metrics;
-    return reinterpret_cast<litehtml::uint_ptr>(font);
+    // litehtml holds the font by its address until it hands it back to delete_font.
+    return reinterpret_cast<litehtml::uint_ptr>(font.release());
 }
 
 void CairoContainer::delete_font(litehtml::uint_ptr font)
 {
-    if (!font)
-        return;
-    pango_font_description_free(font_of(font).description);
-    delete &font_of(font);
+    std::unique_ptr<PageFont> owned(reinterpret_cast<PageFont*>(font));
 }
 
 int CairoContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font)
 {
-    PangoLayout* layout = layout_of(m_measure, font_of(font), text);
+    ui::LayoutPtr layout = layout_of(m_measure.get(), font_of(font), text);
     int width = 0;
-    pango_layout_get_pixel_size(layout, &width, nullptr);
-    g_object_unref(layout);
+    pango_layout_get_pixel_size(layout.get(), &width, nullptr);
     return width;
 }
 
@@ -171,12 +175,11 @@ void CairoContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* 
     cairo_t* cairo = cairo_of(hdc);
     cairo_save(cairo);
     apply_clips(cairo);
-    PangoLayout* layout = layout_of(cairo, font_of(font), text);
+    ui::LayoutPtr layout = layout_of(cairo, font_of(font), text);
     int baseline = pos.bottom() - font_of(font).metrics.descent;
     set_source(cairo, color);
-    cairo_move_to(cairo, pos.left(), baseline - PANGO_PIXELS(pango_layout_get_baseline(layout)));
-    pango_cairo_show_layout(cairo, layout);
-    g_object_unref(layout);
+    cairo_move_to(cairo, pos.left(), baseline - PANGO_PIXELS(pango_layout_get_baseline(layout.get())));
+    pango_cairo_show_layout(cairo, layout.get());
     cairo_restore(cairo);
 }
 
@@ -314,27 +317,32 @@ void CairoContainer::set_cursor(const litehtml::tchar_t* cursor)
 
 void CairoContainer::transform_text(litehtml::tstring& text, litehtml::text_transform tt)
 {
-    gchar* changed = nullptr;
+    ui::GlibPtr<gchar> changed;
     if (tt == litehtml::text_transform_uppercase)
-        changed = g_utf8_strup(text.c_str(), -1);
+        changed.reset(g_utf8_strup(text.c_str(), -1));
     else if (tt == litehtml::text_transform_lowercase)
-        changed = g_utf8_strdown(text.c_str(), -1);
-    if (!changed)
-        return;
-    text = changed;
-    g_free(changed);
+        changed.reset(g_utf8_strdown(text.c_str(), -1));
+    if (changed)
+        text = changed.get();
 }
 
 void CairoContainer::import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl)
 {
     try {
         Url address = resolve(baseurl.empty() ? m_base : parse_address(baseurl), url);
-        Fetched fetched = fetch(address, m_fetch_limit);
-        text = page_text_utf8(fetched.bytes, fetched.content_type);
+        const FetchOutcome* outcome = m_loader.outcome(address);
+        if (!outcome) {
+            m_loader.want(address);
+            m_stylesheets_missing = true;
+            return;
+        }
+        if (!outcome->fetched)
+            throw base::Error(outcome->error);
+        text = page_text_utf8(outcome->fetched->bytes, outcome->fetched->content_type);
         baseurl = address.href();
     } catch (const base::Error& error) {
-        if (m_problem)
-            m_problem("the stylesheet " + url + " is not used: " + error.utf8());
+        m_stylesheet_problems.push_back(
+            "the stylesheet " + url + " is not used: " + error.utf8());
     }
 }
 
@@ -363,11 +371,12 @@ void CairoContainer::get_client_rect(litehtml::position& client) const
 }
 
 std::shared_ptr<litehtml::element> CairoContainer::create_element(const litehtml::tchar_t* tag_name,
-    const litehtml::string_map&, const std::shared_ptr<litehtml::document>& doc)
+    const litehtml::string_map& attributes, const std::shared_ptr<litehtml::document>& doc)
 {
     if (ascii_lower(tag_name) != "object")
         return nullptr;
-    return std::make_shared<ObjectBox>(doc, *this, m_objects++);
+    auto mark = attributes.find(k_object_key_attribute);
+    return std::make_shared<ObjectBox>(doc, *this, mark == attributes.end() ? std::nullopt : object_key(mark->second));
 }
 
 void CairoContainer::get_media_features(litehtml::media_features& media) const

@@ -3,37 +3,44 @@
 // What litehtml asks of the browser while it lays out and draws a page, answered with Cairo and
 // Pango: fonts (faces chosen as the controls' are, so that Korean text finds a Hangul face),
 // text, backgrounds, borders, list markers, pictures (PageImages), the viewport and the page's
-// stylesheets from files or http. Object elements become ObjectBox elements, numbered in
-// document order, and are drawn by `draw_object`. The page's title and the cursor of the element
+// stylesheets, both through the page's resource loader. A stylesheet the loader has not read yet
+// is noted for it and left out; the view then reads it and builds the document again
+// (stylesheets_missing). Problems with stylesheets wait for the document that is kept. Object elements become ObjectBox elements, each with the key
+// of its element's mark, and are drawn by `draw_object`. The page's title and the cursor of the element
 // under the mouse are kept for the window. UI thread only.
 
 #include "platform/browser/page_images.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/graphics_ptr.h"
 
 #include <litehtml/litehtml.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace tuvi::browser {
 
 class CairoContainer final : public litehtml::document_container {
 public:
-    using DrawObject = std::function<void(cairo_t* cairo, int index, ui::Rect box)>;
+    using DrawObject = std::function<void(cairo_t* cairo, int key, ui::Rect box)>;
 
-    CairoContainer(Url base, std::chrono::milliseconds fetch_limit, std::function<void(const std::string&)> problem);
+    CairoContainer(Url base, ResourceLoader& loader, std::function<void(const std::string&)> problem);
     ~CairoContainer();
     CairoContainer(const CairoContainer&) = delete;
     CairoContainer& operator=(const CairoContainer&) = delete;
 
+    // Before a document is built from the page: forgets what the last one missed.
+    void start_document();
+    // Whether the document built last left out a stylesheet the loader had not read.
+    bool stylesheets_missing() const { return m_stylesheets_missing; }
+    // Reports the problems with the stylesheets of the document built last.
+    void report_stylesheet_problems();
+
     void set_viewport(int width, int height);
     void set_draw_object(DrawObject draw) { m_draw_object = std::move(draw); }
-    void draw_object(cairo_t* cairo, int index, ui::Rect box) const;
+    void draw_object(cairo_t* cairo, int key, ui::Rect box) const;
 
     const std::string& title() const { return m_title; }
     // The CSS cursor of the element under the mouse ("auto" when none is set).
@@ -75,16 +82,16 @@ private:
     void apply_clips(cairo_t* cairo) const;
 
     Url m_base;
-    std::chrono::milliseconds m_fetch_limit;
+    ResourceLoader& m_loader;
     std::function<void(const std::string&)> m_problem;
     PageImages m_images;
+    bool m_stylesheets_missing { false };
+    std::vector<std::string> m_stylesheet_problems;
     DrawObject m_draw_object;
-    cairo_surface_t* m_measure_surface { nullptr };
-    cairo_t* m_measure { nullptr };
+    ui::MeasureContext m_measure;
     std::vector<litehtml::position> m_clips;
     int m_viewport_width { 0 };
     int m_viewport_height { 0 };
-    int m_objects { 0 };
     std::string m_title;
     std::string m_cursor { "auto" };
 };

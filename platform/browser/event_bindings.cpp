@@ -2,12 +2,13 @@
 
 #include "platform/base/text.h"
 #include "platform/browser/page.h"
-#include "platform/browser/script_variant.h"
-#include "platform/browser/utf8_error.h"
+#include "platform/browser/script/script_variant.h"
+#include "platform/base/error.h"
 #include "platform/com/guard.h"
 #include "platform/com/object.h"
 #include "platform/com/property_notify.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tuvi::browser {
@@ -18,46 +19,6 @@ namespace {
 
 // Who a failure inside the page's event sink is reported as, to the object that raised the event.
 const ErrorSource k_sink_source { u"page event sink", IID_IDispatch };
-
-// In the heap's stash: { connection key: { DISPID: [handler, ...] } }.
-constexpr const char* k_handlers_key = DUK_HIDDEN_SYMBOL("eventHandlers");
-
-// Leaves object[key] on the stack, making it a new object (or array) first when asked to.
-bool push_child(duk_context* context, duk_idx_t object, duk_uarridx_t key, bool create, bool array)
-{
-    object = duk_normalize_index(context, object);
-    if (duk_get_prop_index(context, object, key))
-        return true;
-    duk_pop(context);
-    if (!create)
-        return false;
-    if (array)
-        duk_push_array(context);
-    else
-        duk_push_bare_object(context);
-    duk_dup(context, -1);
-    duk_put_prop_index(context, object, key);
-    return true;
-}
-
-// Pushes a copy of the list at `list` without the first function that is `handler`; false when
-// there was none.
-bool push_list_without(duk_context* context, duk_idx_t list, duk_idx_t handler)
-{
-    duk_push_array(context);
-    duk_uarridx_t kept = 0;
-    bool removed = false;
-    for (duk_uarridx_t i = 0; i < duk_get_length(context, list); ++i) {
-        duk_get_prop_index(context, list, i);
-        if (!removed && duk_strict_equals(context, -1, handler)) {
-            removed = true;
-            duk_pop(context);
-        } else {
-            duk_put_prop_index(context, -2, kept++);
-        }
-    }
-    return removed;
-}
 
 }
 
@@ -117,56 +78,48 @@ EventBindings::~EventBindings()
     }
 }
 
-void EventBindings::attach(IDispatch& object, std::u16string_view name, duk_idx_t handler)
+void EventBindings::attach(IDispatch& object, std::u16string_view name, const ScriptRef& handler)
 {
-    duk_context* context = m_page.heap().context();
-    handler = duk_normalize_index(context, handler);
     Connection& connection = connection_of(object);
     const MemberInfo* event = connection.events->find(name);
     if (!event)
-        throw utf8_error(base::utf16_to_utf8(connection.events->name) + " has no event named "
+        throw base::Error(base::utf16_to_utf8(connection.events->name) + " has no event named "
             + base::utf16_to_utf8(name) + ".");
-    push_handlers(connection.key, event->id, true);
-    duk_dup(context, handler);
-    duk_put_prop_index(context, -2, static_cast<duk_uarridx_t>(duk_get_length(context, -2)));
-    duk_pop(context);
+    Handlers& handlers = m_handlers[{ connection.key, event->id }];
+    auto more = handlers ? std::make_shared<std::vector<ScriptRef>>(*handlers) : std::make_shared<std::vector<ScriptRef>>();
+    more->push_back(handler);
+    handlers = std::move(more);
 }
 
-bool EventBindings::detach(IDispatch& object, std::u16string_view name, duk_idx_t handler)
+bool EventBindings::detach(IDispatch& object, std::u16string_view name, const ScriptRef& handler)
 {
-    duk_context* context = m_page.heap().context();
-    handler = duk_normalize_index(context, handler);
     ComPtr<IUnknown> identity = ComPtr<IDispatch>(&object).query<IUnknown>();
     auto found = m_connections.find(identity.get());
     if (found == m_connections.end())
         return false;
     const MemberInfo* event = found->second.events->find(name);
-    if (!event || !push_handlers(found->second.key, event->id, false))
+    auto list = event ? m_handlers.find({ found->second.key, event->id }) : m_handlers.end();
+    if (list == m_handlers.end())
         return false;
-    // A new list without the handler: a delivery under way keeps walking the old one.
-    bool removed = push_list_without(context, duk_get_top_index(context), handler);
-    if (removed)
-        store_handlers(found->second.key, event->id);
-    else
-        duk_pop(context);
-    duk_pop(context);
-    return removed;
+    const std::vector<ScriptRef>& handlers = *list->second;
+    auto first = std::find_if(handlers.begin(), handlers.end(),
+        [&](const ScriptRef& bound) { return m_page.heap().same(bound, handler); });
+    if (first == handlers.end())
+        return false;
+    auto fewer = std::make_shared<std::vector<ScriptRef>>(handlers.begin(), first);
+    fewer->insert(fewer->end(), std::next(first), handlers.end());
+    list->second = std::move(fewer);
+    return true;
 }
 
 void EventBindings::deliver(int key, DISPID id, std::span<const Variant> args)
 {
-    duk_context* context = m_page.heap().context();
-    duk_idx_t top = duk_get_top(context);
-    if (push_handlers(key, id, false)) {
-        duk_size_t count = duk_get_length(context, top);
-        for (duk_uarridx_t i = 0; i < count; ++i) {
-            duk_get_prop_index(context, top, i);
-            for (const Variant& arg : args)
-                push_variant(context, arg);
-            m_page.call(static_cast<int>(args.size()), m_page.name(), 0);
-        }
-    }
-    duk_set_top(context, top);
+    auto found = m_handlers.find({ key, id });
+    if (found == m_handlers.end())
+        return;
+    Handlers handlers = found->second;
+    for (const ScriptRef& handler : *handlers)
+        m_page.call(handler, args, m_page.name(), 0);
 }
 
 EventBindings::Connection& EventBindings::connection_of(IDispatch& object)
@@ -184,11 +137,11 @@ EventBindings::Connection EventBindings::connect(IDispatch& object)
     const ClassInfo* info = nullptr;
     ComPtr<IProvideClassInfo> class_info = holder.query<IProvideClassInfo>();
     if (!class_info || FAILED(class_info->GetClassInfo(info)) || !info->events)
-        throw utf8_error("The object does not describe any events it raises.");
+        throw base::Error("The object does not describe any events it raises.");
     ComPtr<IConnectionPointContainer> container = holder.query<IConnectionPointContainer>();
     std::vector<ComPtr<IConnectionPoint>> points;
     if (!container || FAILED(container->EnumConnectionPoints(points)))
-        throw utf8_error("The object takes no event sinks.");
+        throw base::Error("The object takes no event sinks.");
     for (const ComPtr<IConnectionPoint>& point : points) {
         Guid iid;
         if (FAILED(point->GetConnectionInterface(iid)) || iid == IID_IPropertyNotifySink)
@@ -197,46 +150,11 @@ EventBindings::Connection EventBindings::connect(IDispatch& object)
         connection.sink = make<ScriptEventSink>(*this, connection.key, *info->events);
         HRESULT result = point->Advise(connection.sink.get(), connection.cookie);
         if (FAILED(result))
-            throw utf8_error(base::utf16_to_utf8(info->events->name) + " refused the page's event sink ("
+            throw base::Error(base::utf16_to_utf8(info->events->name) + " refused the page's event sink ("
                 + hresult_text(result) + (result == CONNECT_E_ADVISELIMIT ? ": it takes no more sinks)." : ")."));
         return connection;
     }
-    throw utf8_error("The object has no connection point for its events.");
-}
-
-void EventBindings::store_handlers(int key, DISPID id)
-{
-    duk_context* context = m_page.heap().context();
-    duk_push_global_stash(context);
-    duk_get_prop_string(context, -1, k_handlers_key);
-    duk_get_prop_index(context, -1, static_cast<duk_uarridx_t>(key));
-    duk_dup(context, -4);
-    duk_put_prop_index(context, -2, static_cast<duk_uarridx_t>(id));
-    duk_pop_n(context, 4);
-}
-
-bool EventBindings::push_handlers(int key, DISPID id, bool create)
-{
-    duk_context* context = m_page.heap().context();
-    duk_idx_t top = duk_get_top(context);
-    duk_push_global_stash(context);
-    bool found = duk_get_prop_string(context, -1, k_handlers_key);
-    if (!found && create) {
-        duk_pop(context);
-        duk_push_bare_object(context);
-        duk_dup(context, -1);
-        duk_put_prop_string(context, -3, k_handlers_key);
-        found = true;
-    }
-    found = found && push_child(context, -1, static_cast<duk_uarridx_t>(key), create, false)
-        && push_child(context, -1, static_cast<duk_uarridx_t>(id), create, true);
-    if (!found) {
-        duk_set_top(context, top);
-        return false;
-    }
-    duk_replace(context, top);
-    duk_set_top(context, top + 1);
-    return true;
+    throw base::Error("The object has no connection point for its events.");
 }
 
 }

@@ -2,16 +2,14 @@
 
 #include "platform/base/text.h"
 #include "platform/browser/ascii_text.h"
-#include "platform/browser/dispatch_object.h"
 #include "platform/browser/fetch.h"
 #include "platform/browser/html_nesting.h"
-#include "platform/browser/native_function.h"
 #include "platform/browser/page_charset.h"
 #include "platform/browser/page_objects.h"
-#include "platform/browser/script_text.h"
-#include "platform/browser/utf8_error.h"
+#include "platform/browser/scoped_count.h"
+#include "platform/browser/script/script_text.h"
+#include "platform/base/error.h"
 #include "platform/browser/window_globals.h"
-#include "platform/browser/window_timers.h"
 
 #include <algorithm>
 
@@ -19,10 +17,8 @@ namespace tuvi::browser {
 
 namespace {
 
-// In the heap's stash: { id: the object document.getElementById(id) gives }.
-constexpr const char* k_elements_key = DUK_HIDDEN_SYMBOL("elements");
-// On an element object: its attributes, { name: value }.
-constexpr const char* k_attributes_key = DUK_HIDDEN_SYMBOL("attributes");
+// The mark an element object carries: its index in the page's Dom.
+constexpr std::string_view k_element_mark = "element";
 
 bool is_event_script(const ScriptBlock& block)
 {
@@ -52,63 +48,32 @@ std::string handler_source(std::string_view params, std::string_view body)
 }
 
 // getAttribute(name) of an element object: its attribute's value, or null.
-int get_attribute(duk_context* context)
+void get_attribute(NativeCall& call)
 {
-    duk_push_this(context);
-    if (!duk_is_object(context, -1) || !duk_is_string(context, 0)) {
-        duk_push_null(context);
-        return 1;
+    std::optional<int> element = call.this_mark(k_element_mark);
+    if (!element || !call.is_string(0)) {
+        call.give_null();
+        return;
     }
-    duk_get_prop_string(context, -1, k_attributes_key);
-    std::string name = ascii_lower(script_to_utf8(script_text_at(context, 0)));
-    if (!duk_is_object(context, -1) || !duk_get_prop_lstring(context, -1, name.data(), name.size()))
-        duk_push_null(context);
-    return 1;
+    const std::vector<PageElement>& elements = Page::of(call).dom().elements();
+    std::optional<std::string_view> value;
+    if (*element >= 0 && static_cast<size_t>(*element) < elements.size())
+        value = attribute_of(elements[*element], ascii_lower(call.text(0)));
+    if (value)
+        call.give_text(*value);
+    else
+        call.give_null();
 }
 
-void push_element_object(duk_context* context, const PageElement& element)
+ScriptRef make_element_object(ScriptHeap& heap, const PageElement& element, size_t index)
 {
-    duk_push_object(context);
-    push_utf8(context, element.id);
-    define_value(context, -2, "id");
-    push_utf8(context, ascii_upper(element.tag));
-    define_value(context, -2, "tagName");
-    duk_push_bare_object(context);
-    for (const auto& [name, value] : element.attributes) {
-        push_utf8(context, value);
-        duk_put_prop_lstring(context, -2, name.data(), name.size());
-    }
-    duk_put_prop_string(context, -2, k_attributes_key);
-    put_function(context, -1, "getAttribute", native<get_attribute>, 1);
+    ScriptRef object = heap.new_object();
+    heap.define(object, "id", heap.text(element.id));
+    heap.define(object, "tagName", heap.text(ascii_upper(element.tag)));
+    heap.mark(object, k_element_mark, static_cast<int>(index));
+    heap.define_function(object, "getAttribute", get_attribute, 1);
+    return object;
 }
-
-void push_elements_table(duk_context* context)
-{
-    duk_push_global_stash(context);
-    if (!duk_get_prop_string(context, -1, k_elements_key)) {
-        duk_pop(context);
-        duk_push_bare_object(context);
-        duk_dup(context, -1);
-        duk_put_prop_string(context, -3, k_elements_key);
-    }
-    duk_remove(context, -2);
-}
-
-// Counts a run of script, so that the browser knows not to unload the page under it.
-class ScriptDepth {
-public:
-    explicit ScriptDepth(int& depth)
-        : m_depth(depth)
-    {
-        ++m_depth;
-    }
-    ~ScriptDepth() { --m_depth; }
-    ScriptDepth(const ScriptDepth&) = delete;
-    ScriptDepth& operator=(const ScriptDepth&) = delete;
-
-private:
-    int& m_depth;
-};
 
 }
 
@@ -117,17 +82,17 @@ Page::Page(Url url, PageHost host)
     , m_name(m_url.display_name())
     , m_host(std::move(host))
 {
-    m_timers.on_due = [this](int id) { fire_script_timer(*this, id); };
+    m_heap.set_event_binder(&m_events);
     install_window_globals(*this);
-    install_timer_functions(*this);
+    m_timers.install();
     install_activex_object(*this);
 }
 
 Page::~Page() = default;
 
-Page& Page::of(duk_context* context)
+Page& Page::of(const NativeCall& call)
 {
-    return *static_cast<Page*>(ScriptHeap::owner_of(context));
+    return *static_cast<Page*>(call.owner());
 }
 
 void Page::load(const PageOutline& outline)
@@ -136,7 +101,7 @@ void Page::load(const PageOutline& outline)
         report(outline.nesting_cut_line,
             "elements nest more than " + std::to_string(k_max_element_nesting)
                 + " levels deep here: the rest of the page is left out.");
-    m_elements = outline.elements;
+    m_dom.set_elements(outline.elements);
     for (const PageItem& item : outline.items) {
         if (const auto* block = std::get_if<ScriptBlock>(&item); block && is_event_script(*block))
             m_event_scripts.push_back(*block);
@@ -162,24 +127,37 @@ void Page::load(const PageOutline& outline)
 void Page::exec_script(std::u16string_view text, std::u16string_view language)
 {
     if (!is_javascript(base::utf16_to_utf8(language)))
-        throw utf8_error("execScript runs JavaScript, not \"" + base::utf16_to_utf8(language) + "\".");
+        throw base::Error("execScript runs JavaScript, not \"" + base::utf16_to_utf8(language) + "\".");
     if (std::optional<ScriptError> error = run(utf16_to_script(text), m_name + " (execScript)", 1))
-        throw utf8_error(error->report());
+        throw base::Error(error->report());
 }
 
 std::optional<ScriptError> Page::run(std::string_view source, const std::string& file, int first_line)
 {
-    ScriptDepth depth(m_script_depth);
+    ScopedCount depth(m_script_depth);
     std::optional<ScriptError> error = m_heap.run_program(source, file, first_line);
     if (error)
         report(*error);
     return error;
 }
 
-std::optional<ScriptError> Page::call(int nargs, const std::string& file, int line)
+std::optional<ScriptError> Page::call(const ScriptRef& function, std::span<const ScriptRef> args,
+    const std::string& file, int line)
 {
-    ScriptDepth depth(m_script_depth);
-    std::optional<ScriptError> error = m_heap.call(nargs, file, line);
+    return call_with(function, args, file, line);
+}
+
+std::optional<ScriptError> Page::call(const ScriptRef& function, std::span<const com::Variant> args,
+    const std::string& file, int line)
+{
+    return call_with(function, args, file, line);
+}
+
+template <typename Args>
+std::optional<ScriptError> Page::call_with(const ScriptRef& function, Args args, const std::string& file, int line)
+{
+    ScopedCount depth(m_script_depth);
+    std::optional<ScriptError> error = m_heap.call(function, args, file, line);
     if (error)
         report(*error);
     return error;
@@ -212,26 +190,17 @@ void Page::console_line(const std::string& line)
         m_host.console_line(line);
 }
 
-void Page::push_element(std::string_view id)
+ScriptRef Page::element_value(std::string_view id)
 {
-    duk_context* context = m_heap.context();
-    push_elements_table(context);
     std::string key = utf8_to_script(id);
-    if (duk_get_prop_lstring(context, -1, key.data(), key.size())) {
-        duk_remove(context, -2);
-        return;
-    }
-    duk_pop(context);
-    auto found = std::find_if(m_elements.begin(), m_elements.end(), [&](const PageElement& e) { return e.id == id; });
-    if (found == m_elements.end()) {
-        duk_pop(context);
-        duk_push_null(context);
-        return;
-    }
-    push_element_object(context, *found);
-    duk_dup(context, -1);
-    duk_put_prop_lstring(context, -3, key.data(), key.size());
-    duk_remove(context, -2);
+    if (auto known = m_element_values.find(key); known != m_element_values.end())
+        return known->second;
+    std::optional<size_t> index = m_dom.index_of_id(id);
+    if (!index)
+        return {};
+    ScriptRef value = make_element_object(m_heap, m_dom.elements()[*index], *index);
+    m_element_values.emplace(key, value);
+    return value;
 }
 
 void Page::fetch_script_sources(const PageOutline& outline, size_t from)
@@ -288,20 +257,16 @@ void Page::add_object(const ObjectElement& element)
 {
     CreatedObject created = create_object(element);
     com::ComPtr<com::IDispatch> object = created.object;
-    m_objects.push_back(object);
+    m_dom.add_object(element.key, object);
     if (!object) {
         object_failed(element, created.failure);
         return;
     }
     if (!element.id.empty()) {
-        duk_context* context = m_heap.context();
-        push_dispatch(context, object);
+        ScriptRef value = m_heap.dispatch(object);
         std::string key = utf8_to_script(element.id);
-        push_elements_table(context);
-        duk_dup(context, -2);
-        duk_put_prop_lstring(context, -2, key.data(), key.size());
-        duk_pop(context);
-        if (std::optional<ScriptError> error = m_heap.put_global(key, m_name, element.line))
+        m_element_values[key] = value;
+        if (std::optional<ScriptError> error = m_heap.put_global(key, value, m_name, element.line))
             report(*error);
         bind_event_scripts(element.id, *object);
     }
@@ -314,15 +279,13 @@ void Page::object_failed(const ObjectElement& element, const std::string& failur
         report(element.line, failure);
         return;
     }
-    if (!push_handler("event", element.onerror->text, element.onerror->line))
+    ScriptRef handler = compile_handler("event", element.onerror->text, element.onerror->line);
+    if (!handler)
         return;
-    duk_context* context = m_heap.context();
-    duk_push_object(context);
-    push_utf8(context, "error");
-    duk_put_prop_string(context, -2, "type");
-    push_utf8(context, failure);
-    duk_put_prop_string(context, -2, "message");
-    call(1, m_name, element.onerror->line);
+    ScriptRef event = m_heap.new_object();
+    m_heap.put(event, "type", m_heap.text("error"));
+    m_heap.put(event, "message", m_heap.text(failure));
+    call(handler, std::span(&event, 1), m_name, element.onerror->line);
 }
 
 void Page::bind_event_scripts(const std::string& id, com::IDispatch& object)
@@ -340,15 +303,15 @@ void Page::bind_event_scripts(const std::string& id, com::IDispatch& object)
 void Page::bind_event_script(const ScriptBlock& block, com::IDispatch& object)
 {
     EventSignature signature = signature_of(block.event);
-    if (!push_handler(signature.params, block.text, block.line))
+    ScriptRef handler = compile_handler(signature.params, block.text, block.line);
+    if (!handler)
         return;
     try {
-        m_events.attach(object, base::utf8_to_utf16(signature.name), -1);
+        m_events.attach(object, base::utf8_to_utf16(signature.name), handler);
     } catch (const base::Error& error) {
         report(block.line,
             "the event script for " + block.for_id + " cannot be bound: " + error.utf8());
     }
-    duk_pop(m_heap.context());
 }
 
 void Page::report_unbound_event_scripts()
@@ -358,36 +321,33 @@ void Page::report_unbound_event_scripts()
     m_event_scripts.clear();
 }
 
-bool Page::push_handler(std::string_view params, std::string_view body, int line)
+ScriptRef Page::compile_handler(std::string_view params, std::string_view body, int line)
 {
     std::string source = utf8_to_script(handler_source(params, body));
-    if (std::optional<ScriptError> error = m_heap.compile_function(source, m_name, line)) {
+    ScriptRef handler;
+    if (std::optional<ScriptError> error = m_heap.compile_function(source, m_name, line, handler))
         report(*error);
-        return false;
-    }
-    return true;
+    return handler;
 }
 
 void Page::set_body_onload(const BodyOnload& onload)
 {
-    if (!push_handler("event", onload.text, onload.line))
+    ScriptRef handler = compile_handler("event", onload.text, onload.line);
+    if (!handler)
         return;
-    if (std::optional<ScriptError> error = m_heap.put_global("onload", m_name, onload.line))
+    if (std::optional<ScriptError> error = m_heap.put_global("onload", handler, m_name, onload.line))
         report(*error);
 }
 
 void Page::run_onload()
 {
-    duk_context* context = m_heap.context();
-    if (std::optional<ScriptError> error = m_heap.push_global("onload", m_name, 0)) {
+    ScriptRef onload;
+    if (std::optional<ScriptError> error = m_heap.get_global("onload", onload, m_name, 0)) {
         report(*error);
         return;
     }
-    if (!duk_is_callable(context, -1)) {
-        duk_pop(context);
-        return;
-    }
-    call(0, m_name, 0);
+    if (m_heap.is_callable(onload))
+        call(onload, std::span<const ScriptRef>(), m_name, 0);
 }
 
 }

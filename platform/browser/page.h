@@ -4,18 +4,19 @@
 // objects its object elements made and the event handlers bound to them. load() runs the page
 // in document order: each script (inline or src) and each object element as it comes, then
 // onload. A failing script is reported and the page goes on; so is an object that cannot be
-// made, unless its element's onerror attribute handles that. HtmlDocument and HtmlWindow are its
-// public faces; native functions find it with Page::of(). UI thread only; a loop must be current
-// when it is made.
+// made, unless its element's onerror attribute handles that. What it loads goes into its Dom.
+// HtmlDocument and HtmlWindow are its public faces; native functions find it with Page::of().
+// UI thread only; a loop must be current when it is made.
 
+#include "platform/browser/dom.h"
 #include "platform/browser/event_bindings.h"
 #include "platform/browser/fetch.h"
 #include "platform/browser/html_window.h"
 #include "platform/browser/page_outline.h"
-#include "platform/browser/script_heap.h"
-#include "platform/browser/script_limits.h"
-#include "platform/browser/script_timers.h"
+#include "platform/browser/script/script_heap.h"
+#include "platform/browser/script/script_limits.h"
 #include "platform/browser/url.h"
+#include "platform/browser/window_timers.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/dispatch.h"
 
@@ -23,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +47,7 @@ public:
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
 
-    static Page& of(duk_context* context);
+    static Page& of(const NativeCall& call);
 
     void load(const PageOutline& outline);
 
@@ -54,17 +56,22 @@ public:
     const std::string& name() const { return m_name; }
     HtmlWindow& window() { return m_window; }
     ScriptHeap& heap() { return m_heap; }
-    ScriptTimers& timers() { return m_timers; }
+    WindowTimers& timers() { return m_timers; }
     EventBindings& events() { return m_events; }
+    const Dom& dom() const { return m_dom; }
+    // Whether a run of script is under way (counted, so that the browser does not unload the page
+    // under it).
     bool running_script() const { return m_script_depth > 0; }
 
     // execScript's work (html_window.h).
     void exec_script(std::u16string_view text, std::u16string_view language);
 
-    // Runs a program or calls the function under `nargs` arguments; an error is reported.
-    // Returns the error, if any.
+    // Runs a program or calls a function; an error is reported. Returns the error, if any.
     std::optional<ScriptError> run(std::string_view source, const std::string& file, int first_line);
-    std::optional<ScriptError> call(int nargs, const std::string& file, int line);
+    std::optional<ScriptError> call(const ScriptRef& function, std::span<const ScriptRef> args,
+        const std::string& file, int line);
+    std::optional<ScriptError> call(const ScriptRef& function, std::span<const com::Variant> args,
+        const std::string& file, int line);
 
     bool closed() const { return m_closed; }
     // window.close(): the timers stop and the host hears of it.
@@ -74,12 +81,8 @@ public:
     void report(int line, std::string_view message);
     void console_line(const std::string& line);
 
-    // The controls of the page's object elements in document order; null for one that could not
-    // be made.
-    const std::vector<com::ComPtr<com::IDispatch>>& objects() const { return m_objects; }
-
-    // Pushes what document.getElementById(id) gives: the element's object, or null.
-    void push_element(std::string_view id);
+    // What document.getElementById(id) gives: the element's script object, none for null.
+    ScriptRef element_value(std::string_view id);
 
 private:
     // When the script at `from` has not been read ahead: reads its source and those of the scripts
@@ -93,23 +96,28 @@ private:
     // with event.type "error" and event.message saying why. Else it is reported.
     void object_failed(const ObjectElement& element, const std::string& failure);
     // Compiles a handler's text (starting on `line`) as the body of a function of `params`
-    // ("a, b") and leaves the function on the stack; false, reported, when it does not compile.
-    bool push_handler(std::string_view params, std::string_view body, int line);
+    // ("a, b"); none, reported, when it does not compile.
+    ScriptRef compile_handler(std::string_view params, std::string_view body, int line);
     void bind_event_scripts(const std::string& id, com::IDispatch& object);
     void bind_event_script(const ScriptBlock& block, com::IDispatch& object);
     void report_unbound_event_scripts();
+    // call()'s work, for either kind of arguments.
+    template <typename Args>
+    std::optional<ScriptError> call_with(const ScriptRef& function, Args args, const std::string& file, int line);
     void set_body_onload(const BodyOnload& onload);
     void run_onload();
 
     Url m_url;
     std::string m_name;
     PageHost m_host;
+    // First: what the members below hold from script lets go before it goes.
     ScriptHeap m_heap { this, m_host.script_limits };
     EventBindings m_events { *this };
-    ScriptTimers m_timers;
+    WindowTimers m_timers { *this };
     HtmlWindow m_window { *this };
-    std::vector<PageElement> m_elements;
-    std::vector<com::ComPtr<com::IDispatch>> m_objects;
+    Dom m_dom;
+    // The script objects getElementById gives, by id as script text.
+    std::map<std::string, ScriptRef> m_element_values;
     std::vector<ScriptBlock> m_event_scripts; // not yet bound to their object
     std::map<std::string, FetchOutcome> m_script_sources; // read ahead, by resolved address
     int m_script_depth { 0 };

@@ -2,7 +2,6 @@
 
 #include "platform/base/error.h"
 #include "platform/base/text.h"
-#include "platform/browser/fetch.h"
 #include "platform/image/bmp.h"
 #include "platform/image/jpeg.h"
 #include "platform/ui/png_file.h"
@@ -24,9 +23,9 @@ image::Bitmap decode_picture(std::string_view bytes)
     throw base::Error("this is not a BMP, JPEG or PNG picture");
 }
 
-PageImages::PageImages(Url base, std::chrono::milliseconds fetch_limit, std::function<void(const std::string&)> problem)
+PageImages::PageImages(Url base, ResourceLoader& loader, std::function<void(const std::string&)> problem)
     : m_base(std::move(base))
-    , m_fetch_limit(fetch_limit)
+    , m_loader(loader)
     , m_problem(std::move(problem))
 {
 }
@@ -45,28 +44,33 @@ std::optional<Url> PageImages::address_of(std::string_view source, std::string_v
 void PageImages::request(std::string_view source, std::string_view base_url)
 {
     std::optional<Url> address = address_of(source, base_url);
-    if (address && !m_pictures.contains(address->href()))
+    if (address && !m_pictures.contains(address->href())) {
         m_requested.push_back(*address);
+        m_loader.want(*address);
+    }
 }
 
-void PageImages::read_requested()
+void PageImages::keep_requested()
 {
-    std::vector<Url> requested = std::exchange(m_requested, {});
-    std::erase_if(requested, [&](const Url& address) { return m_pictures.contains(address.href()); });
-    std::vector<FetchOutcome> outcomes = fetch_all(requested, m_fetch_limit);
-    for (size_t i = 0; i < requested.size(); ++i)
-        keep(requested[i], outcomes[i].fetched, outcomes[i].error);
+    std::vector<Url> waiting;
+    for (Url& address : std::exchange(m_requested, {})) {
+        if (const FetchOutcome* outcome = m_loader.outcome(address))
+            keep(address, *outcome);
+        else
+            waiting.push_back(std::move(address));
+    }
+    m_requested = std::move(waiting);
 }
 
-void PageImages::keep(const Url& address, const std::optional<Fetched>& fetched, const std::string& error)
+void PageImages::keep(const Url& address, const FetchOutcome& outcome)
 {
     auto [entry, added] = m_pictures.try_emplace(address.href());
     if (!added)
         return;
     try {
-        if (!fetched)
-            throw base::Error(error);
-        entry->second = ui::PictureSurface(decode_picture(fetched->bytes));
+        if (!outcome.fetched)
+            throw base::Error(outcome.error);
+        entry->second = ui::PictureSurface(decode_picture(outcome.fetched->bytes));
     } catch (const base::Error& failure) {
         if (m_problem)
             m_problem("the picture " + address.display_name() + " is not shown: " + failure.utf8());
@@ -77,14 +81,18 @@ const ui::PictureSurface& PageImages::picture(std::string_view source, std::stri
 {
     static const ui::PictureSurface none;
     if (!m_requested.empty())
-        read_requested();
+        keep_requested();
     std::optional<Url> address = address_of(source, base_url);
     if (!address)
         return none;
     if (auto known = m_pictures.find(address->href()); known != m_pictures.end())
         return known->second;
-    std::vector<FetchOutcome> outcome = fetch_all({ *address }, m_fetch_limit);
-    keep(*address, outcome[0].fetched, outcome[0].error);
+    const FetchOutcome* outcome = m_loader.outcome(*address);
+    if (!outcome) {
+        m_loader.want(*address);
+        return none;
+    }
+    keep(*address, *outcome);
     return m_pictures.at(address->href());
 }
 

@@ -2,10 +2,7 @@
 
 #include "platform/base/text.h"
 #include "platform/browser/ascii_text.h"
-#include "platform/browser/dispatch_object.h"
-#include "platform/browser/native_function.h"
 #include "platform/browser/page.h"
-#include "platform/browser/script_text.h"
 #include "platform/com/create.h"
 #include "platform/com/error_info.h"
 #include "platform/com/property_bag.h"
@@ -45,21 +42,16 @@ std::string object_name(const ObjectElement& element)
     return element.id.empty() ? "an object" : "the object " + element.id;
 }
 
-int new_activex_object(duk_context* context)
+void new_activex_object(NativeCall& call)
 {
-    if (!duk_is_string(context, 0)) {
-        push_error(context, "ActiveXObject takes the ProgID of a registered class.");
-        return k_throw;
-    }
-    std::string prog_id = script_to_utf8(script_text_at(context, 0));
+    if (!call.is_string(0))
+        call.fail("ActiveXObject takes the ProgID of a registered class.");
+    std::string prog_id = call.text(0);
     ComPtr<IDispatch> object;
     HRESULT result = create_instance(prog_id, object);
-    if (FAILED(result) || !object) {
-        push_error(context, "The object " + prog_id + " cannot be created: " + failure_reason(result));
-        return k_throw;
-    }
-    push_dispatch(context, object);
-    return 1;
+    if (FAILED(result) || !object)
+        call.fail("The object " + prog_id + " cannot be created: " + failure_reason(result));
+    call.give(call.heap().dispatch(object));
 }
 
 }
@@ -99,10 +91,8 @@ void load_params(Page& page, const ObjectElement& element, IDispatch& object)
 
 void install_activex_object(Page& page)
 {
-    duk_context* context = page.heap().context();
-    duk_push_global_object(context);
-    put_function(context, -1, "ActiveXObject", native<new_activex_object>, 1);
-    duk_pop(context);
+    ScriptHeap& heap = page.heap();
+    heap.define_function(heap.global_object(), "ActiveXObject", new_activex_object, 1);
 }
 
 }

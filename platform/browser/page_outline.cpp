@@ -44,6 +44,11 @@ std::string tag_name(const GumboElement& element)
 // chooses how deep its elements nest and the thread's stack must not depend on that.
 class Outliner {
 public:
+    explicit Outliner(std::string_view source)
+        : m_source(source)
+    {
+    }
+
     PageOutline take() { return std::move(m_outline); }
 
     void walk(const GumboNode& root)
@@ -113,10 +118,15 @@ private:
         return block;
     }
 
-    static ObjectElement object(const GumboElement& element)
+    ObjectElement object(const GumboElement& element)
     {
         ObjectElement object { attribute(element, "id"), attribute(element, "classid"),
             static_cast<int>(element.start_pos.line), {}, {} };
+        object.key = m_objects++;
+        const GumboStringPiece& tag = element.original_tag;
+        constexpr std::string_view k_open = "<object";
+        if (tag.length >= k_open.size() && tag.data >= m_source.data() && tag.data < m_source.data() + m_source.size())
+            object.tag_name_end = static_cast<size_t>(tag.data - m_source.data()) + k_open.size();
         if (const GumboAttribute* onerror = gumbo_get_attribute(&element.attributes, "onerror"))
             object.onerror = attribute_script(*onerror);
         for (unsigned i = 0; i < element.children.length; ++i) {
@@ -127,7 +137,9 @@ private:
         return object;
     }
 
+    std::string_view m_source;
     PageOutline m_outline;
+    int m_objects { 0 };
 };
 
 }
@@ -144,7 +156,7 @@ PageOutline outline_page(std::string_view utf8_html)
     }();
     GumboTree tree(gumbo_parse_with_options(&k_options, kept.data(), kept.size()),
         [](GumboOutput* output) { gumbo_destroy_output(&k_options, output); });
-    Outliner outliner;
+    Outliner outliner(kept);
     outliner.walk(*tree->root);
     PageOutline outline = outliner.take();
     outline.read_bytes = kept.size();

@@ -45,6 +45,11 @@ struct ObjectElement {
     std::vector<ObjectParam> params;
     // The page's own handling of a control that cannot be made, when it has an onerror attribute.
     std::optional<AttributeScript> onerror;
+    // Its identity in the page (unique, from 0 in document order), which the layout's box for it
+    // carries (object_marks.h); and where its start tag's name ends in the page's source, the
+    // place of that mark (npos when the tag is not in the source).
+    int key { 0 };
+    size_t tag_name_end { std::string::npos };
 };
 
 struct BodyOnload : AttributeScript { };

@@ -2,6 +2,7 @@
 
 #include "platform/browser/cairo_container.h"
 #include "platform/browser/object_box.h"
+#include "platform/browser/object_marks.h"
 #include "platform/browser/user_agent_style.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/rendering.h"
@@ -12,8 +13,8 @@
 namespace tuvi::browser {
 
 struct PageView::Parts {
-    Parts(Url base, std::chrono::milliseconds fetch_limit, std::function<void(const std::string&)> problem)
-        : container(std::move(base), fetch_limit, std::move(problem))
+    Parts(Url base, ResourceLoader& loader, std::function<void(const std::string&)> problem)
+        : container(std::move(base), loader, std::move(problem))
     {
         context.load_master_stylesheet(k_user_agent_style);
     }
@@ -50,13 +51,14 @@ void collect_boxes(const litehtml::element::ptr& element, std::vector<std::share
 
 }
 
-PageView::PageView(std::string_view utf8_html, Url base, ObjectForm object_form, std::chrono::milliseconds fetch_limit,
-    std::function<void(const std::string&)> problem)
-    : m_parts(std::make_unique<Parts>(std::move(base), fetch_limit, std::move(problem)))
+PageView::PageView(std::string_view utf8_html, const PageOutline& outline, Url base, ObjectForm object_form,
+    ResourceLoader& loader, std::function<void(const std::string&)> problem)
+    : m_loader(loader)
+    , m_parts(std::make_unique<Parts>(std::move(base), loader, std::move(problem)))
     , m_object_form(std::move(object_form))
 {
-    m_parts->container.set_draw_object([this](cairo_t* cairo, int index, ui::Rect box) {
-        ui::Form* form = m_object_form ? m_object_form(index) : nullptr;
+    m_parts->container.set_draw_object([this](cairo_t* cairo, int key, ui::Rect box) {
+        ui::Form* form = m_object_form ? m_object_form(key) : nullptr;
         if (!form || !form->visible())
             return;
         form->paint();
@@ -65,8 +67,15 @@ PageView::PageView(std::string_view utf8_html, Url base, ObjectForm object_form,
         ui::draw_control(*form, cairo);
         cairo_restore(cairo);
     });
-    std::string html(utf8_html);
-    m_parts->document = litehtml::document::createFromUTF8(html.c_str(), &m_parts->container, &m_parts->context);
+    std::string html = mark_objects(utf8_html, outline);
+    // Each round reads the stylesheets the last one named, until the document names none unread
+    // (one round more for each level of @import).
+    do {
+        m_loader.load_wanted();
+        m_parts->container.start_document();
+        m_parts->document = litehtml::document::createFromUTF8(html.c_str(), &m_parts->container, &m_parts->context);
+    } while (m_parts->container.stylesheets_missing());
+    m_parts->container.report_stylesheet_problems();
 }
 
 PageView::~PageView()
@@ -83,6 +92,7 @@ void PageView::layout(int width, int height)
         return;
     m_width = width;
     m_height = height;
+    m_loader.load_wanted();
     m_parts->container.set_viewport(width, height);
     m_parts->document->media_changed();
     m_parts->document->render(width);
@@ -96,6 +106,7 @@ int PageView::height() const
 
 void PageView::draw(cairo_t* cairo, ui::Rect area)
 {
+    m_loader.load_wanted();
     cairo_save(cairo);
     cairo_rectangle(cairo, area.left, area.top, area.width(), area.height());
     cairo_clip(cairo);
@@ -164,7 +175,7 @@ void PageView::place_forms()
     collect_boxes(m_parts->document->root(), boxes);
     m_placed.clear();
     for (const auto& box : boxes) {
-        ui::Form* form = m_object_form ? m_object_form(box->index()) : nullptr;
+        ui::Form* form = m_object_form && box->key() ? m_object_form(*box->key()) : nullptr;
         if (!form)
             continue;
         litehtml::position at = box->get_placement();

@@ -6,11 +6,12 @@
 // control's form to the box (the control lays itself out again) and shows it. Boxes are found
 // by point for the mouse. UI thread only.
 
+#include "platform/browser/page_outline.h"
+#include "platform/browser/resource_loader.h"
 #include "platform/browser/url.h"
 #include "platform/ui/form.h"
 #include "platform/ui/geometry.h"
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
@@ -26,12 +27,15 @@ class CairoContainer;
 
 class PageView {
 public:
-    // The form of the n-th object element (document order), or null when it has none.
-    using ObjectForm = std::function<ui::Form*(int index)>;
+    // The form of the object element `key` (ObjectElement::key), or null when it has none.
+    using ObjectForm = std::function<ui::Form*(int key)>;
 
-    // `utf8_html` is the part of the page that was read and run (PageOutline::read_bytes).
-    PageView(std::string_view utf8_html, Url base, ObjectForm object_form, std::chrono::milliseconds fetch_limit,
-        std::function<void(const std::string&)> problem);
+    // `utf8_html` is the part of the page that was read and run (PageOutline::read_bytes), and
+    // `outline` what was made of it. Stylesheets and pictures come through `loader`, which must
+    // outlive the view: what the document names is read before it is first laid out, and what
+    // it names later (a style the mouse brings) before the next layout or drawing.
+    PageView(std::string_view utf8_html, const PageOutline& outline, Url base, ObjectForm object_form,
+        ResourceLoader& loader, std::function<void(const std::string&)> problem);
     ~PageView();
     PageView(const PageView&) = delete;
     PageView& operator=(const PageView&) = delete;
@@ -74,6 +78,7 @@ private:
     void place_forms();
 
     struct Parts;
+    ResourceLoader& m_loader;
     std::unique_ptr<Parts> m_parts;
     ObjectForm m_object_form;
     std::vector<PlacedForm> m_placed;

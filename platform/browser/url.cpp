@@ -1,7 +1,7 @@
 #include "platform/browser/url.h"
 
 #include "platform/browser/ascii_text.h"
-#include "platform/browser/utf8_error.h"
+#include "platform/base/error.h"
 
 #include <algorithm>
 #include <cctype>
@@ -119,7 +119,7 @@ Url parse_url(std::string_view text, std::string_view scheme)
     if (url.is_file() && url.authority == "localhost")
         url.authority.clear();
     if (!url.is_file() && url.authority.empty())
-        throw utf8_error("The address \"" + std::string(text) + "\" names no host.");
+        throw base::Error("The address \"" + std::string(text) + "\" names no host.");
     url.path = remove_dot_segments(rest.starts_with('/') ? std::string(rest) : "/" + std::string(rest));
     return url;
 }
@@ -155,13 +155,13 @@ Url parse_address(std::string_view address)
 {
     std::string_view text = trim_blanks(address);
     if (text.empty())
-        throw utf8_error("The page address is empty.");
+        throw base::Error("The page address is empty.");
     std::string_view scheme = scheme_of(text);
     if (scheme.empty())
         return parse_file_path(text);
     std::string name = ascii_lower(scheme);
     if (name != "file" && name != "http" && name != "https")
-        throw utf8_error("The address \"" + std::string(text) + "\" uses the scheme \"" + name
+        throw base::Error("The address \"" + std::string(text) + "\" uses the scheme \"" + name
             + ":\", which cannot be loaded here; give a file path or a file://, http:// or https:// address.");
     return parse_url(text, scheme);
 }

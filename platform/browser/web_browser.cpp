@@ -5,8 +5,9 @@
 #include "platform/browser/page_charset.h"
 #include "platform/browser/ole_window.h"
 #include "platform/browser/page_outline.h"
-#include "platform/browser/script_text.h"
-#include "platform/browser/utf8_error.h"
+#include "platform/browser/scoped_count.h"
+#include "platform/browser/script/script_text.h"
+#include "platform/base/error.h"
 #include "platform/ui/handler.h"
 
 #include <cairo.h>
@@ -41,20 +42,25 @@ WebBrowser::~WebBrowser() = default;
 void WebBrowser::Navigate(std::u16string_view address)
 {
     if (m_document && m_document->page().running_script())
-        throw utf8_error("A page cannot replace itself from inside its own script; navigate from a timer instead.");
+        throw base::Error("A page cannot replace itself from inside its own script; navigate from a timer instead.");
+    if (m_loading > 0)
+        throw base::Error("The browser is still loading a page; navigate once it has loaded.");
+    ScopedCount loading(m_loading);
     Url url = parse_address(base::utf16_to_utf8(address));
     ui::call_handler(on_before_navigate2, base::utf8_to_utf16(url.href()));
     Fetched fetched = fetch(url, m_http_time_limit);
     std::string html = page_text_utf8(fetched.bytes, fetched.content_type);
     PageOutline outline = outline_page(html);
     m_view.reset();
+    m_loader.reset();
     m_document.reset();
     PageHost host = page_host(url);
     m_document.reset(new HtmlDocument(std::make_unique<Page>(url, host)));
     m_document->page().load(outline);
     // Laid out as far as the page was run: past the depth the browser allows nothing was parsed.
-    m_view = std::make_unique<PageView>(std::string_view(html).substr(0, outline.read_bytes), url,
-        [this](int index) { return object_form(index); }, m_http_time_limit, host.problem);
+    m_loader = std::make_unique<FetchLoader>(m_http_time_limit);
+    m_view = std::make_unique<PageView>(std::string_view(html).substr(0, outline.read_bytes), outline, url,
+        [this](int key) { return object_form(key); }, *m_loader, host.problem);
     // A control of the page that changes is drawn again where its box shows it.
     m_view->on_invalidate = [self = ui::WeakRef<WebBrowser>(this)](ui::Rect area) {
         if (WebBrowser* browser = self.get())
@@ -65,6 +71,7 @@ void WebBrowser::Navigate(std::u16string_view address)
 
 PageView* WebBrowser::view()
 {
+    ScopedCount loading(m_loading);
     if (m_view)
         m_view->layout(width(), height());
     return m_view.get();
@@ -79,6 +86,7 @@ void WebBrowser::draw(cairo_t* cairo) const
 {
     if (!m_view)
         return;
+    ScopedCount loading(m_loading);
     m_view->layout(width(), height());
     // Only the part being drawn again is laid down: litehtml leaves out what lies outside it.
     double left = 0, top = 0, right = 0, bottom = 0;
@@ -88,14 +96,12 @@ void WebBrowser::draw(cairo_t* cairo) const
     m_view->draw(cairo, ui::intersection(clip, { 0, 0, width(), height() }));
 }
 
-ui::Form* WebBrowser::object_form(int index) const
+ui::Form* WebBrowser::object_form(int key) const
 {
-    if (!m_document)
+    com::IDispatch* object = m_document ? m_document->page().dom().object(key) : nullptr;
+    if (!object)
         return nullptr;
-    const auto& objects = m_document->page().objects();
-    if (index < 0 || static_cast<size_t>(index) >= objects.size() || !objects[index])
-        return nullptr;
-    com::ComPtr<IOleWindow> window = objects[index].query<IOleWindow>();
+    com::ComPtr<IOleWindow> window = com::ComPtr<com::IDispatch>(object).query<IOleWindow>();
     ui::Form* form = nullptr;
     if (!window || com::FAILED(window->GetWindow(&form)))
         return nullptr;

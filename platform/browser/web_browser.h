@@ -15,7 +15,7 @@
 #include "platform/browser/html_document.h"
 #include "platform/browser/page_input.h"
 #include "platform/browser/page_view.h"
-#include "platform/browser/script_limits.h"
+#include "platform/browser/script/script_limits.h"
 #include "platform/browser/url.h"
 #include "platform/ui/control.h"
 
@@ -46,7 +46,9 @@ public:
     // location.search. OnBeforeNavigate2 runs first, with the full URL; then the page is read,
     // the previous document goes, and the new one runs its scripts and onload before this
     // returns. Throws tuvi::base::Error when the page cannot be read (the previous document
-    // stays then), or when called from a script of the document it would replace.
+    // stays then), or when called from a script of the document it would replace. Scripts,
+    // stylesheets and pictures load on the loop, which runs on while they are in flight (fetch.h);
+    // a Navigate that comes meanwhile (from a timer, say) is refused the same way.
     void Navigate(std::u16string_view url);
 
     // The loaded page, or null before the first load.
@@ -77,14 +79,19 @@ public:
 
 private:
     PageHost page_host(const Url& url);
-    // The form of the loaded page's n-th object element, or null.
-    ui::Form* object_form(int index) const;
+    // The form of the loaded page's object element `key`, or null.
+    ui::Form* object_form(int key) const;
 
     std::unique_ptr<HtmlDocument> m_document;
+    // What the view reads its stylesheets and pictures with.
+    std::unique_ptr<ResourceLoader> m_loader;
     // Declared after the document: it draws the document's controls, so it goes first.
     std::unique_ptr<PageView> m_view;
     PageInput m_input { [this] { return view(); } };
     std::chrono::milliseconds m_http_time_limit { k_default_fetch_limit };
+    // How many navigations, layouts and drawings of this browser are under way, each of which may
+    // run the loop while it loads.
+    mutable int m_loading { 0 };
     ScriptLimits m_script_limits;
 };
 

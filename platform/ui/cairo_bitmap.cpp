@@ -4,11 +4,6 @@
 
 namespace tuvi::ui {
 
-void SurfaceRelease::operator()(cairo_surface_t* surface) const
-{
-    cairo_surface_destroy(surface);
-}
-
 image::Bitmap bitmap_of(cairo_surface_t* surface)
 {
     cairo_surface_flush(surface);

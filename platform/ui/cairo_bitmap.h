@@ -4,17 +4,9 @@
 // words, 0xAARRGGBB), for the renderer, the PNG files and the pictures it draws.
 
 #include "platform/image/bitmap.h"
-
-#include <memory>
-
-typedef struct _cairo_surface cairo_surface_t;
+#include "platform/ui/graphics_ptr.h"
 
 namespace tuvi::ui {
-
-struct SurfaceRelease {
-    void operator()(cairo_surface_t* surface) const;
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 
 // The surface's pixels; its alpha is dropped (a surface flattened beforehand keeps its look).
 image::Bitmap bitmap_of(cairo_surface_t* surface);

@@ -17,6 +17,7 @@ void Label::set_caption(std::string caption)
     if (caption == m_caption)
         return;
     m_caption = std::move(caption);
+    m_text.reset();
     invalidate();
     adjust_bounds();
 }
@@ -26,6 +27,7 @@ void Label::set_font(Font font)
     if (font == m_font)
         return;
     m_font = std::move(font);
+    m_text.reset();
     invalidate();
     adjust_bounds();
 }
@@ -51,10 +53,11 @@ void Label::draw(cairo_t* cairo) const
         fill_rect(cairo, { 0, 0, width(), height() }, shown_color());
     if (m_caption.empty())
         return;
-    TextLine text(cairo, m_font, m_caption);
-    int rest = width() - text.size().width;
+    if (!m_text)
+        m_text.emplace(cairo, m_font, m_caption);
+    int rest = width() - m_text->size().width;
     int x = m_alignment == taLeftJustify ? 0 : m_alignment == taRightJustify ? rest : rest / 2;
-    text.draw(x, 0, enabled() ? m_font.color() : clGray);
+    m_text->draw_on(cairo, x, 0, enabled() ? m_font.color() : clGray);
 }
 
 }

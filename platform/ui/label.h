@@ -4,11 +4,16 @@
 // on (the default) the label takes the size its caption measures in its font, and takes it again
 // whenever caption, font or AutoSize change; a right-justified label keeps its right edge, any
 // other its left edge. It shows its parent's colour behind the text (ParentColor) until given a
-// colour of its own. Used by the controls for status texts and time displays; UI thread only.
+// colour of its own. Its text is laid out once and kept for every repaint until the caption or
+// the font changes: a caption line that a window repaints with each video picture costs no new
+// layout (a width of its own does not enter the layout, which never wraps). Used by the controls
+// for status texts, time displays and captions; UI thread only.
 
 #include "platform/ui/control.h"
 #include "platform/ui/font.h"
+#include "platform/ui/painting.h"
 
+#include <optional>
 #include <string>
 
 namespace tuvi::ui {
@@ -50,6 +55,8 @@ private:
 
     std::string m_caption;
     Font m_font;
+    // The caption laid out in the font, from the first repaint after either changed.
+    mutable std::optional<TextLine> m_text;
     bool m_auto_size { true };
     Alignment m_alignment { taLeftJustify };
     bool m_transparent { false };

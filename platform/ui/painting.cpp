@@ -118,6 +118,14 @@ void TextLine::draw(int x, int y, int32_t color) const
     pango_cairo_show_layout(m_cairo, m_layout.get());
 }
 
+void TextLine::draw_on(cairo_t* cairo, int x, int y, int32_t color) const
+{
+    pango_cairo_update_layout(cairo, m_layout.get());
+    set_source_color(cairo, color);
+    cairo_move_to(cairo, x, y);
+    pango_cairo_show_layout(cairo, m_layout.get());
+}
+
 void draw_picture(cairo_t* cairo, const image::Bitmap& picture, Rect area, bool transparent)
 {
     if (picture.empty() || area.width() <= 0 || area.height() <= 0)
@@ -171,13 +179,12 @@ void DrawnPicture::draw(cairo_t* cairo, const image::Bitmap& picture, Rect area,
         m_current = false;
     }
     if (!m_current) {
-        cairo_t* drawing = cairo_create(m_surface.get());
+        CairoPtr drawing(cairo_create(m_surface.get()));
         // Cleared as a new surface is: a transparent picture leaves its background pixels undrawn.
-        cairo_set_operator(drawing, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(drawing);
-        cairo_set_operator(drawing, CAIRO_OPERATOR_OVER);
-        draw_picture(drawing, picture, { 0, 0, area.width(), area.height() }, transparent);
-        cairo_destroy(drawing);
+        cairo_set_operator(drawing.get(), CAIRO_OPERATOR_CLEAR);
+        cairo_paint(drawing.get());
+        cairo_set_operator(drawing.get(), CAIRO_OPERATOR_OVER);
+        draw_picture(drawing.get(), picture, { 0, 0, area.width(), area.height() }, transparent);
         m_current = true;
     }
     cairo_save(cairo);

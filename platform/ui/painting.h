@@ -44,6 +44,9 @@ public:
     TextSize size() const { return m_size; }
     // Draws the text with its top-left at (x, y) on the `cairo` it was laid out on.
     void draw(int x, int y, int32_t color) const;
+    // The same on another context (a later repaint's, for a text kept between repaints): the
+    // layout first takes that context's settings, and is laid out again only if they differ.
+    void draw_on(cairo_t* cairo, int x, int y, int32_t color) const;
 
 private:
     cairo_t* m_cairo;

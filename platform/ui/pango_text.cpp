@@ -2,6 +2,7 @@
 
 #include "platform/base/text.h"
 
+#include <atomic>
 #include <fontconfig/fontconfig.h>
 #include <map>
 #include <pango/pangocairo.h>
@@ -10,24 +11,21 @@ namespace tuvi::ui {
 
 namespace {
 
+std::atomic<int> g_layouts_made { 0 };
+
 // Asked of fontconfig for a face that is not installed: the design's texts are Korean.
 constexpr const char* k_design_language = "ko";
 constexpr const char* k_last_resort_family = "NanumGothic";
 
-struct DescriptionDeleter {
-    void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
-};
-using DescriptionPtr = std::unique_ptr<PangoFontDescription, DescriptionDeleter>;
-
 bool is_installed(const std::string& family)
 {
-    PangoFontFamily** families = nullptr;
+    PangoFontFamily** listed = nullptr;
     int count = 0;
-    pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
+    pango_font_map_list_families(pango_cairo_font_map_get_default(), &listed, &count);
+    GlibPtr<PangoFontFamily*> families(listed);
     bool found = false;
     for (int i = 0; i < count && !found; ++i)
-        found = g_ascii_strcasecmp(pango_font_family_get_name(families[i]), family.c_str()) == 0;
-    g_free(families);
+        found = g_ascii_strcasecmp(pango_font_family_get_name(families.get()[i]), family.c_str()) == 0;
     return found;
 }
 
@@ -55,9 +53,9 @@ std::string matched_family(const std::string& family)
     return matched.empty() ? k_last_resort_family : matched;
 }
 
-DescriptionPtr description_of(const Font& font)
+FontDescriptionPtr description_of(const Font& font)
 {
-    DescriptionPtr description(pango_font_description_new());
+    FontDescriptionPtr description(pango_font_description_new());
     pango_font_description_set_family(description.get(), font_family_for(font.name()).c_str());
     pango_font_description_set_absolute_size(description.get(), font.pixel_height() * PANGO_SCALE);
     if (font.style() & fsBold)
@@ -67,11 +65,6 @@ DescriptionPtr description_of(const Font& font)
     return description;
 }
 
-}
-
-void LayoutDeleter::operator()(PangoLayout* layout) const
-{
-    g_object_unref(layout);
 }
 
 std::string font_family_for(std::string_view ansi_name)
@@ -91,18 +84,23 @@ std::string installed_family(std::string_view utf8_name)
     return installed;
 }
 
+int text_layouts_made()
+{
+    return g_layouts_made;
+}
+
 LayoutPtr text_layout(cairo_t* cairo, const Font& font, std::string_view ansi_text)
 {
+    ++g_layouts_made;
     LayoutPtr layout(pango_cairo_create_layout(cairo));
-    DescriptionPtr description = description_of(font);
+    FontDescriptionPtr description = description_of(font);
     pango_layout_set_font_description(layout.get(), description.get());
-    PangoAttrList* attributes = pango_attr_list_new();
+    AttrListPtr attributes(pango_attr_list_new());
     if (font.style() & fsUnderline)
-        pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        pango_attr_list_insert(attributes.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (font.style() & fsStrikeOut)
-        pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
-    pango_layout_set_attributes(layout.get(), attributes);
-    pango_attr_list_unref(attributes);
+        pango_attr_list_insert(attributes.get(), pango_attr_strikethrough_new(TRUE));
+    pango_layout_set_attributes(layout.get(), attributes.get());
     std::string text = base::ansi_to_utf8(ansi_text);
     pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
     return layout;

@@ -7,24 +7,20 @@
 // UI thread only (Pango's default font map belongs to the thread).
 
 #include "platform/ui/font.h"
+#include "platform/ui/graphics_ptr.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
 
-typedef struct _cairo cairo_t;
-typedef struct _PangoLayout PangoLayout;
-
 namespace tuvi::ui {
-
-struct LayoutDeleter {
-    void operator()(PangoLayout* layout) const;
-};
-using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
 
 // A layout of 8-bit text (code page 949) in `font` for `cairo`, without wrapping; a line break
 // starts a new line.
 LayoutPtr text_layout(cairo_t* cairo, const Font& font, std::string_view ansi_text);
+
+// How many layouts text_layout has made in the process so far: what a caller that keeps its
+// layouts saves shows in the difference.
+int text_layouts_made();
 
 // The installed family (UTF-8) that a face name (code page 949) is drawn and measured with.
 std::string font_family_for(std::string_view ansi_name);

@@ -67,23 +67,20 @@ image::Bitmap decode_png(std::string_view bytes)
         throw base::Error("the PNG picture is damaged");
     image::check_decoded_size(size->first, size->second, "the PNG picture");
     PngSource source { bytes };
-    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read_png, &source);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    SurfacePtr surface(cairo_image_surface_create_from_png_stream(read_png, &source));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         throw base::Error("the PNG picture is damaged");
+    SurfacePtr flat(cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(surface.get()),
+        cairo_image_surface_get_height(surface.get())));
+    {
+        CairoPtr cairo(cairo_create(flat.get()));
+        cairo_set_source_rgb(cairo.get(), 1, 1, 1);
+        cairo_paint(cairo.get());
+        cairo_set_source_surface(cairo.get(), surface.get(), 0, 0);
+        cairo_paint(cairo.get());
     }
-    cairo_surface_t* flat = cairo_image_surface_create(
-        CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
-    cairo_t* cairo = cairo_create(flat);
-    cairo_set_source_rgb(cairo, 1, 1, 1);
-    cairo_paint(cairo);
-    cairo_set_source_surface(cairo, surface, 0, 0);
-    cairo_paint(cairo);
-    cairo_destroy(cairo);
-    cairo_surface_destroy(surface);
-    image::Bitmap bitmap = bitmap_of(flat);
-    cairo_surface_destroy(flat);
-    return bitmap;
+    surface.reset();
+    return bitmap_of(flat.get());
 }
 
 }

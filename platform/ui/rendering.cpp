@@ -42,16 +42,15 @@ image::Bitmap draw_area(const Control& control, Rect area)
 {
     if (area.width() <= 0 || area.height() <= 0)
         return {};
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.width(), area.height());
-    cairo_t* cairo = cairo_create(surface);
-    cairo_set_source_rgb(cairo, 0, 0, 0);
-    cairo_paint(cairo);
-    cairo_translate(cairo, -area.left, -area.top);
-    draw_control(control, cairo);
-    cairo_destroy(cairo);
-    image::Bitmap bitmap = bitmap_of(surface);
-    cairo_surface_destroy(surface);
-    return bitmap;
+    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.width(), area.height()));
+    {
+        CairoPtr cairo(cairo_create(surface.get()));
+        cairo_set_source_rgb(cairo.get(), 0, 0, 0);
+        cairo_paint(cairo.get());
+        cairo_translate(cairo.get(), -area.left, -area.top);
+        draw_control(control, cairo.get());
+    }
+    return bitmap_of(surface.get());
 }
 
 }

@@ -1,6 +1,5 @@
-#include "platform/browser/dispatch_object.h"
 #include "platform/browser/page.h"
-#include "platform/browser/script_text.h"
+#include "platform/browser/script/script_text.h"
 #include "platform/com/member_table.h"
 #include "platform/com/object.h"
 #include "platform/loop/loop.h"
@@ -102,9 +101,8 @@ struct NodePage {
 
     NodePage()
     {
-        duk_context* context = page.heap().context();
-        browser::push_dispatch(context, ComPtr<IDispatch>(node.get()));
-        duk_put_global_string(context, "node");
+        browser::ScriptHeap& heap = page.heap();
+        EXPECT_FALSE(heap.put_global("node", heap.dispatch(ComPtr<IDispatch>(node.get())), "test", 1));
     }
 
     // The node may hold itself (through what it took or adopted); the page goes first.

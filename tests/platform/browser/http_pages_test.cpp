@@ -176,13 +176,42 @@ TEST(HttpPages, ScriptsAndPicturesOnASilentServerAreReadAtOnce)
     }
     {
         PageServer server({});
+        loop::ManualClock clock;
+        loop::Loop loop(clock);
         std::vector<std::string> problems;
-        browser::PageImages images(browser::parse_address(server.url("/page.html")), std::chrono::milliseconds(300),
+        browser::FetchLoader loader(std::chrono::milliseconds(300));
+        browser::PageImages images(browser::parse_address(server.url("/page.html")), loader,
             [&](const std::string& problem) { problems.push_back(problem); });
         for (int i = 0; i < k_loads; ++i)
             images.request("/slow?picture" + std::to_string(i));
+        loader.load_wanted();
         EXPECT_TRUE(images.picture("/slow?picture0").empty());
         EXPECT_EQ(problems.size(), size_t(k_loads));
         EXPECT_EQ(server.slow_before_first_given_up(), k_loads) << "pictures";
     }
+}
+
+// While scripts load from a server that does not answer, the loop goes on: a call posted before
+// the navigation runs while the load is in flight, and a navigation it asks for then is refused.
+TEST(HttpPages, TheLoopRunsWhileScriptsLoadAndANavigationMeanwhileIsRefused)
+{
+    PageServer server({ { "/page.html",
+        { "text/html", "<script src=\"/slow?script\"></script><script>console.log('after');</script>" } } });
+    BrowserBench bench;
+    bench.browser.set_http_time_limit(std::chrono::milliseconds(300));
+    std::vector<std::string> seen;
+    bench.loop.post([&] {
+        seen.push_back("problems " + std::to_string(bench.problems.size()));
+        try {
+            bench.browser.Navigate(base::utf8_to_utf16(bench.page_path("other.html").string()));
+            seen.push_back("navigated");
+        } catch (const base::Error& error) {
+            seen.push_back(error.utf8());
+        }
+    });
+    bench.browser.Navigate(base::utf8_to_utf16(server.url("/page.html")));
+    EXPECT_THAT(seen, ElementsAre("problems 0", HasSubstr("still loading")));
+    EXPECT_THAT(bench.console, ElementsAre("after"));
+    ASSERT_EQ(bench.problems.size(), 1u);
+    EXPECT_THAT(bench.problems[0], HasSubstr("timed out"));
 }

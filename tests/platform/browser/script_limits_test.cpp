@@ -1,4 +1,4 @@
-#include "platform/browser/script_heap.h"
+#include "platform/browser/script/script_heap.h"
 #include "tests/platform/browser/browser_bench.h"
 
 #include <gmock/gmock.h>

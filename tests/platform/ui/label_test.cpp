@@ -1,4 +1,6 @@
 #include "platform/ui/label.h"
+#include "platform/ui/pango_text.h"
+#include "platform/ui/rendering.h"
 #include "platform/ui/text_measure.h"
 
 #include <gtest/gtest.h>
@@ -89,4 +91,46 @@ TEST(Label, HangulMeasuresAsFullWidthSyllables)
     EXPECT_LE(two.width, 2 * 12 * 12 / 10);
     EXPECT_NEAR(two.width, 2 * one.width, 1);
     EXPECT_GT(two.width, measure_text(font, "ii").width);
+}
+
+TEST(Label, RepaintsKeepItsLayoutUntilTheCaptionOrTheFontChanges)
+{
+    Label label;
+    label.set_auto_size(false);
+    label.set_bounds(0, 0, 200, 20);
+    label.set_caption(k_ready);
+    label.set_font(font_of(k_dotum, -12));
+    auto layouts_for = [&](auto&& step) {
+        int before = text_layouts_made();
+        step();
+        return text_layouts_made() - before;
+    };
+
+    tuvi::image::Bitmap first;
+    EXPECT_EQ(layouts_for([&] { first = draw_to_bitmap(label); }), 1);
+    EXPECT_EQ(layouts_for([&] {
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE(draw_to_bitmap(label) == first) << "a kept layout draws as a new one";
+    }),
+        0)
+        << "repaints on new surfaces, the caption unchanged";
+    EXPECT_EQ(layouts_for([&] {
+        label.set_bounds(0, 0, 300, 20);
+        draw_to_bitmap(label);
+    }),
+        0)
+        << "the layout does not depend on the width";
+
+    EXPECT_EQ(layouts_for([&] {
+        label.set_caption(k_ganada);
+        draw_to_bitmap(label);
+        draw_to_bitmap(label);
+    }),
+        1);
+    EXPECT_EQ(layouts_for([&] {
+        label.set_font(font_of(k_gulim, -20));
+        draw_to_bitmap(label);
+        draw_to_bitmap(label);
+    }),
+        1);
 }

@@ -1,4 +1,4 @@
-#include "platform/browser/script_memory.h"
+#include "platform/browser/script/script_memory.h"
 
 #include <cstdlib>
 #include <cstring>

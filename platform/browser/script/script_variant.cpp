@@ -1,8 +1,8 @@
-#include "platform/browser/script_variant.h"
+#include "platform/browser/script/script_variant.h"
 
-#include "platform/browser/dispatch_object.h"
-#include "platform/browser/native_function.h"
-#include "platform/browser/script_text.h"
+#include "platform/browser/script/dispatch_object.h"
+#include "platform/browser/script/native_function.h"
+#include "platform/browser/script/script_text.h"
 
 #include <cmath>
 #include <cstdint>

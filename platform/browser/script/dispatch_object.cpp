@@ -1,10 +1,11 @@
-#include "platform/browser/dispatch_object.h"
+#include "platform/browser/script/dispatch_object.h"
 
 #include "platform/base/text.h"
-#include "platform/browser/native_function.h"
-#include "platform/browser/page.h"
-#include "platform/browser/script_text.h"
-#include "platform/browser/script_variant.h"
+#include "platform/browser/script/native_function.h"
+#include "platform/browser/script/script_heap.h"
+#include "platform/browser/script/script_text.h"
+#include "platform/browser/script/script_variant.h"
+#include "platform/base/error.h"
 #include "platform/com/error_info.h"
 #include "platform/com/type_info.h"
 
@@ -159,6 +160,22 @@ int call_method(duk_context* context)
     return 1;
 }
 
+// The page's binder of event handlers; a heap without one refuses them.
+ScriptEventBinder& binder_of(duk_context* context)
+{
+    ScriptEventBinder* binder = ScriptHeap::of(context).event_binder();
+    if (!binder)
+        throw base::Error("This window binds no event handlers.");
+    return *binder;
+}
+
+// The argument at `index`, held.
+ScriptRef hold_argument(duk_context* context, duk_idx_t index)
+{
+    duk_dup(context, index);
+    return ScriptHeap::of(context).hold();
+}
+
 int attach_event(duk_context* context)
 {
     Binding binding = binding_of_current_function(context);
@@ -166,7 +183,7 @@ int attach_event(duk_context* context)
         push_error(context, "attachEvent takes an event name and a function.");
         return k_throw;
     }
-    Page::of(context).events().attach(*binding.object, script_to_utf16(script_text_at(context, 0)), 1);
+    binder_of(context).attach(*binding.object, script_to_utf16(script_text_at(context, 0)), hold_argument(context, 1));
     duk_push_true(context);
     return 1;
 }
@@ -175,7 +192,8 @@ int detach_event(duk_context* context)
 {
     Binding binding = binding_of_current_function(context);
     bool detached = duk_is_string(context, 0) && duk_is_callable(context, 1)
-        && Page::of(context).events().detach(*binding.object, script_to_utf16(script_text_at(context, 0)), 1);
+        && binder_of(context).detach(*binding.object, script_to_utf16(script_text_at(context, 0)),
+            hold_argument(context, 1));
     duk_push_boolean(context, detached);
     return 1;
 }
@@ -299,17 +317,11 @@ int own_keys(duk_context* context)
 
 void push_handler(duk_context* context)
 {
-    duk_push_global_stash(context);
-    if (!duk_get_prop_string(context, -1, k_handler_key)) {
-        duk_pop(context);
-        duk_push_bare_object(context);
-        put_function(context, -1, "get", native<get_member>, 3);
-        put_function(context, -1, "set", native<set_member>, 4);
-        put_function(context, -1, "ownKeys", native<own_keys>, 1);
-        duk_dup(context, -1);
-        duk_put_prop_string(context, -3, k_handler_key);
-    }
-    duk_remove(context, -2);
+    if (!push_stash_object(context, k_handler_key))
+        return;
+    put_function(context, -1, "get", native<get_member>, 3);
+    put_function(context, -1, "set", native<set_member>, 4);
+    put_function(context, -1, "ownKeys", native<own_keys>, 1);
 }
 
 }

@@ -1,4 +1,4 @@
-#include "platform/browser/script_text.h"
+#include "platform/browser/script/script_text.h"
 
 #include "platform/base/text.h"
 
