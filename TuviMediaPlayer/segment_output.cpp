@@ -2,6 +2,7 @@
 
 #include "platform/base/error.h"
 #include "platform/base/file_bytes.h"
+#include "platform/base/nameless_file.h"
 
 extern "C" {
 #include <libavformat/avio.h>
@@ -26,11 +27,6 @@ constexpr int k_io_buffer_bytes = 64 * 1024;
 // How many "STEM (N)" names publish() tries before it gives up on a crowded folder.
 constexpr int k_max_name_tries = 1000;
 
-bool has_no_nameless_files(int error)
-{
-    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
-}
-
 }
 
 struct SegmentOutputIo {
@@ -52,8 +48,8 @@ struct SegmentOutputIo {
 SegmentOutput::SegmentOutput(const std::filesystem::path& folder)
     : m_folder(folder)
 {
-    m_fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
-    if (m_fd < 0 && has_no_nameless_files(errno)) {
+    m_fd = base::open_nameless_file(folder, O_RDWR, 0644);
+    if (m_fd < 0 && base::lacks_nameless_files(errno)) {
         static std::atomic<unsigned> s_serial { 0 };
         m_hidden = folder / (".segment.recording-" + std::to_string(::getpid()) + "-" + std::to_string(++s_serial));
         m_fd = ::open(m_hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -138,8 +134,7 @@ bool SegmentOutput::link_as(const std::filesystem::path& name) const
 {
     if (!m_hidden.empty())
         return ::link(m_hidden.c_str(), name.c_str()) == 0;
-    std::string handle = "/proc/self/fd/" + std::to_string(m_fd);
-    return ::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    return base::name_nameless_file(m_fd, name);
 }
 
 void SegmentOutput::fail(const std::string& action, int error) const

@@ -1,6 +1,7 @@
 #include "platform/base/file_bytes.h"
 
 #include "platform/base/error.h"
+#include "platform/base/nameless_file.h"
 #include "platform/base/text.h"
 
 #include <algorithm>
@@ -144,22 +145,21 @@ bool replace_through_nameless_file(const std::filesystem::path& file, std::span<
     std::optional<mode_t> mode)
 {
     std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-    FileDescriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    FileDescriptor fd(open_nameless_file(folder, O_WRONLY, 0666));
     if (fd.get() < 0) {
-        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+        if (lacks_nameless_files(errno))
             return false;
         fail("cannot write", file);
     }
     fill(fd, bytes, mode, file);
-    std::string handle = "/proc/self/fd/" + std::to_string(fd.get());
     // A new file takes its name in one step; an existing one is replaced by a rename, from a name
     // the complete file holds only for that moment.
-    if (!mode && ::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, file.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    if (!mode && name_nameless_file(fd.get(), file))
         return true;
     if (!mode && errno != EEXIST)
         fail("cannot write", file);
     std::filesystem::path sibling = sibling_name(file);
-    if (::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, sibling.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    if (!name_nameless_file(fd.get(), sibling))
         fail("cannot write", file);
     rename_over(sibling, file);
     return true;

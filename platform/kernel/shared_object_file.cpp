@@ -1,6 +1,7 @@
 #include "platform/kernel/shared_object_file.h"
 
 #include "platform/base/error.h"
+#include "platform/base/nameless_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -83,7 +84,7 @@ int open_named(const std::string& shm_name)
 // half-made object; -1 when another creator named one first.
 int create_named(const std::string& shm_name, size_t size)
 {
-    int fd = ::open(shm_folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    int fd = base::open_nameless_file(shm_folder, O_RDWR, 0600);
     if (fd < 0)
         fail("cannot create the kernel object", shm_name);
     if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
@@ -93,8 +94,7 @@ int create_named(const std::string& shm_name, size_t size)
         fail("cannot size the kernel object", shm_name);
     }
     flock_or_fail(fd, LOCK_SH, shm_name);
-    std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, file_of(shm_name).c_str(), AT_SYMLINK_FOLLOW) == 0)
+    if (base::name_nameless_file(fd, file_of(shm_name)))
         return fd;
     int error = errno;
     ::close(fd);

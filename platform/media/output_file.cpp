@@ -1,6 +1,7 @@
 #include "platform/media/output_file.h"
 
 #include "platform/base/error.h"
+#include "platform/base/nameless_file.h"
 
 #include <array>
 #include <cerrno>
@@ -72,10 +73,6 @@ std::string folder_of(const std::string& path)
     return folder.empty() ? "." : folder.string();
 }
 
-bool has_no_unnamed_files(int error)
-{
-    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
-}
 
 }
 
@@ -118,8 +115,8 @@ OutputFile::~OutputFile()
 
 void OutputFile::open_replacement()
 {
-    m_fd = open(folder_of(m_path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (m_fd < 0 && has_no_unnamed_files(errno))
+    m_fd = base::open_nameless_file(folder_of(m_path), O_RDWR, 0666);
+    if (m_fd < 0 && base::lacks_nameless_files(errno))
         open_named_replacement();
     if (m_fd < 0)
         fail("cannot write next to");
@@ -174,8 +171,7 @@ void OutputFile::replace_path()
         return;
     }
     const std::string name = m_path + ".velotune-" + std::to_string(getpid());
-    const std::string unnamed = "/proc/self/fd/" + std::to_string(m_fd);
-    if (linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    if (!base::name_nameless_file(m_fd, name))
         fail("cannot write");
     if (rename(name.c_str(), m_path.c_str()) != 0) {
         const int error = errno;
