@@ -36,6 +36,12 @@ constexpr int k_taps_before = 7;
 // -82 dB up to 0.3 of the sample rate (a Blackman window's: -69 dB, and -73 dB already at 1,000 Hz
 // of 22,050), and no worse than the Blackman window's above.
 constexpr double k_kaiser_beta = 8.5;
+// A join whose template and chosen input agree at least this well, once both are aligned to a
+// fraction of a frame, joins a steady tone: it is read between frames, where a whole frame's step
+// would be heard. Any other join is read at the nearest whole frame, which a changing sound such
+// as speech does not reveal: it skips the interpolator's sixteen products per value and its
+// dulling of the top octave, which made stretched speech measurably farther from faster speech.
+constexpr double k_steady_similarity = 0.995;
 // Values that the vectorised loops form at once, in local arrays: hops and overlaps divide by it.
 constexpr std::size_t k_block = 32;
 static_assert(k_grain % k_block == 0);
@@ -63,6 +69,18 @@ TUVI_WIDEST_VECTORS float dot(const float* a, const float* b, std::size_t n)
     return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
 }
 
+// The sum of weights[i] x values[i] squared, in the same fixed order as dot().
+TUVI_WIDEST_VECTORS float weighted_energy(const float* values, const float* weights, std::size_t n)
+{
+    float sums[8] = {};
+    for (std::size_t i = 0; i + 8 <= n; i += 8)
+        for (std::size_t k = 0; k < 8; ++k)
+            sums[k] += weights[i + k] * values[i + k] * values[i + k];
+    for (std::size_t i = n / 8 * 8; i < n; ++i)
+        sums[i % 8] += weights[i] * values[i] * values[i];
+    return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
+}
+
 // out[j] = the sum over t of kernel[t] x values[j + t], times shape[j] when a shape is given, for
 // j below `count`, a whole number of blocks: a segment read between frames and shaped, or the
 // coarse search's correlations. Each value's terms are added in the order of t whatever the vector
@@ -86,6 +104,14 @@ TUVI_WIDEST_VECTORS void correlate(const float* __restrict values, const float* 
             for (std::size_t i = 0; i < k_block; ++i)
                 out[from + i] = sums[i];
     }
+}
+
+// out[j] = values[j] x shape[j]: a segment read at a whole frame and shaped, the same values that
+// correlate() forms with the interpolator's single tap.
+TUVI_WIDEST_VECTORS void shape(const float* __restrict values, const float* __restrict shape, float* __restrict out, std::size_t count)
+{
+    for (std::size_t j = 0; j < count; ++j)
+        out[j] = values[j] * shape[j];
 }
 
 // A whole number of blocks that holds `count` values.
@@ -182,20 +208,30 @@ std::array<float, k_taps> interpolator(double fraction)
     return scaled;
 }
 
-// Where between offsets the peak of correlations lies whose values at -1, 0 and +1 are given, -0.5
-// to 0.5: the peak of the cosine through the three, as a correlation near its peak is (exactly so
-// for a tone, where a parabola is off by more than a thousandth of a frame at 1,000 Hz of
-// 22,050), or of the parabola where no cosine fits.
-double peak_fraction(double before, double peak, double after)
+// The peak of correlations whose values at offsets -1, 0 and +1 are given.
+struct FittedPeak {
+    // Where between offsets it lies, -0.5 to 0.5.
+    double fraction;
+    // Its height, the correlation of the two stretches aligned there.
+    double height;
+};
+
+// The peak of the cosine through the three, as a correlation near its peak is (exactly so for a
+// tone, where a parabola is off by more than a thousandth of a frame at 1,000 Hz of 22,050), or of
+// the parabola where no cosine fits.
+FittedPeak fitted_peak(double before, double peak, double after)
 {
     const double curvature = before - 2.0 * peak + after;
     if (curvature >= 0.0)
-        return 0.0;
+        return { 0.0, peak };
     const double cosine = (before + after) / (2.0 * peak);
-    if (peak <= 0.0 || cosine <= -1.0 || cosine >= 1.0)
-        return std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
+    if (peak <= 0.0 || cosine <= -1.0 || cosine >= 1.0) {
+        const double fraction = std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
+        return { fraction, peak - 0.25 * (before - after) * fraction };
+    }
     const double angle = std::acos(cosine);
-    return std::clamp(std::atan((after - before) / (2.0 * peak * std::sin(angle))) / angle, -0.5, 0.5);
+    const double fraction = std::clamp(std::atan((after - before) / (2.0 * peak * std::sin(angle))) / angle, -0.5, 0.5);
+    return { fraction, peak / std::cos(angle * fraction) };
 }
 
 // Makes `buffer` hold at least `size` values, doubling it as it grows so that a stream of buffers
@@ -228,11 +264,25 @@ std::vector<float> segment_window(std::size_t overlap, std::size_t segment)
     return values;
 }
 
-// A four-term Blackman-Harris window over the template, centred on its samples: the join weighs
-// the middle of the overlap most, where both segments sound, and its spectrum falls so steeply that
-// the ends of the compared stretch do not pull the best offset of a steady tone (down to 220 Hz at
-// 22,050 Hz) away from its true place by more than a thousandth of a frame.
-std::vector<float> template_taper(std::size_t n)
+// The square root of a raised cosine over the template, centred on its samples: the weights that
+// choose a join. They weigh the middle of the overlap most, where both segments sound, yet count
+// all of it, since the whole overlap is heard mixed; choosing by the steeper precision taper below
+// made stretched speech farther from faster speech.
+std::vector<float> root_raised_cosine(std::size_t n)
+{
+    std::vector<float> values(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = 2.0 * std::numbers::pi * (static_cast<double>(i) + 0.5) / static_cast<double>(n);
+        values[i] = static_cast<float>(std::sqrt(0.5 - 0.5 * std::cos(x)));
+    }
+    return values;
+}
+
+// A four-term Blackman-Harris window over the template, centred on its samples: the weights that
+// place a chosen join to a fraction of a frame. Its spectrum falls so steeply that the ends of the
+// compared stretch do not pull the best offset of a steady tone (down to 220 Hz at 22,050 Hz) away
+// from its true place by more than a thousandth of a frame.
+std::vector<float> blackman_harris(std::size_t n)
 {
     std::vector<float> values(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -252,7 +302,8 @@ SimilarityGeometry::SimilarityGeometry(int sample_rate)
     , search(std::max<std::size_t>(static_cast<std::size_t>(std::lround(sample_rate * k_search_seconds / static_cast<double>(decimation))), 1) * decimation)
     , lookahead(search + segment + k_taps + 4)
     , window(segment_window(overlap, segment))
-    , taper(template_taper(overlap))
+    , match_taper(root_raised_cosine(overlap))
+    , precision_taper(blackman_harris(overlap))
 {
 }
 
@@ -377,12 +428,16 @@ void SimilarityStretch::PlaceSegment(Destination& destination)
     const SimilarityGeometry& g = m_geometry;
     const double position = m_previous < 0.0 ? m_nominal : ChosenPosition(m_previous + static_cast<double>(g.hop));
     const auto start = static_cast<std::int64_t>(std::floor(position));
-    const std::array<float, k_taps> taps = interpolator(position - static_cast<double>(start));
+    const bool whole = position == static_cast<double>(start);
+    const std::array<float, k_taps> taps = whole ? std::array<float, k_taps> {} : interpolator(position - static_cast<double>(start));
 
     m_scratch.resize(g.segment);
     for (int c = 0; c < m_channels; ++c) {
-        // The segment read between frames, and shaped.
-        correlate(m_input[c].data() + At(start - k_taps_before), taps.data(), k_taps, g.window.data(), m_scratch.data(), g.segment);
+        // The segment read between frames, or at a whole frame, and shaped.
+        if (whole)
+            shape(m_input[c].data() + At(start), g.window.data(), m_scratch.data(), g.segment);
+        else
+            correlate(m_input[c].data() + At(start - k_taps_before), taps.data(), k_taps, g.window.data(), m_scratch.data(), g.segment);
         float* pending = m_pending[c].data();
         float* finished = m_finished[c].data();
         for (std::size_t i = 0; i < g.overlap; ++i)
@@ -401,7 +456,6 @@ double SimilarityStretch::ChosenPosition(double continuation) const
     const auto nominal = static_cast<std::int64_t>(std::floor(m_nominal));
     const auto search = static_cast<std::int64_t>(g.search);
     const auto template_start = static_cast<std::int64_t>(std::floor(continuation));
-    const double fraction = continuation - static_cast<double>(template_start);
 
     std::int64_t low = nominal - search;
     std::int64_t high = nominal + search;
@@ -423,27 +477,53 @@ double SimilarityStretch::ChosenPosition(double continuation) const
     if (drift <= static_cast<double>(g.search) && -drift <= static_cast<double>(g.segment)
         && RisesSuddenly(onset_from, template_start + static_cast<std::int64_t>(g.overlap)))
         return continuation;
-    return BestOffset(low, high, template_start) + fraction;
+    return MatchingPosition(low, high, continuation);
 }
 
-double SimilarityStretch::BestOffset(std::int64_t low, std::int64_t high, std::int64_t template_start) const
+double SimilarityStretch::MatchingPosition(std::int64_t low, std::int64_t high, double continuation) const
 {
     const SimilarityGeometry& g = m_geometry;
     const float* signal = Mix().data();
     const std::size_t length = g.overlap;
-    const std::size_t coarse = g.decimation;
-    const std::size_t coarse_length = length / coarse;
-
-    m_template.resize(length);
+    const auto template_start = static_cast<std::int64_t>(std::floor(continuation));
     const float* original = signal + At(template_start);
-    for (std::size_t i = 0; i < length; ++i)
-        m_template[i] = original[i] * g.taper[i];
+    m_template.resize(length);
+    m_precise_template.resize(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        m_template[i] = original[i] * g.match_taper[i];
+        m_precise_template[i] = original[i] * g.precision_taper[i];
+    }
 
-    // Coarse: every fourth offset, on sums of four frames, scored by correlation over the
+    // Fine: from the coarse offset, frame by frame towards the higher correlation until neither
+    // neighbour is higher, at most the frames summed (and one) away. Correlations of voice and
+    // tones change slowly from frame to frame, so the climb reaches the peak the coarse offset lies
+    // near in a few steps, where a scan of every offset would cost many more. Then on by the
+    // precision taper's correlations to their own peak, a frame or so away at most, and between
+    // offsets to where the cosine through its three correlations peaks.
+    const std::int64_t centre = CoarseOffset(low, high);
+    const auto reach = static_cast<std::int64_t>(g.decimation + k_fine_margin);
+    const Climbed chosen = ClimbToPeak(m_template, centre, std::max(low, centre - reach), std::min(high, centre + reach));
+    const Climbed precise = ClimbToPeak(m_precise_template, chosen.offset, low, high);
+    const FittedPeak peak = fitted_peak(precise.before, precise.peak, precise.after);
+    const double position = static_cast<double>(precise.offset) + peak.fraction + (continuation - static_cast<double>(template_start));
+
+    const double template_energy = dot(m_precise_template.data(), original, length);
+    const double input_energy = weighted_energy(signal + At(precise.offset), g.precision_taper.data(), length);
+    const bool steady = peak.height >= k_steady_similarity * std::sqrt(template_energy * input_energy) && peak.height > 0.0;
+    return steady ? position : std::round(position);
+}
+
+std::int64_t SimilarityStretch::CoarseOffset(std::int64_t low, std::int64_t high) const
+{
+    const SimilarityGeometry& g = m_geometry;
+    const std::size_t coarse = g.decimation;
+    const std::size_t coarse_length = g.overlap / coarse;
+
+    // Every fourth offset (at 22,050 Hz), on sums of four frames, scored by correlation over the
     // candidate's strength.
     const std::size_t offsets = static_cast<std::size_t>(high - low) / coarse + 1;
     decimate(m_template.data(), coarse, coarse_length, m_coarse_template);
-    decimate(signal + At(low), coarse, offsets + coarse_length, m_coarse_signal);
+    decimate(Mix().data() + At(low), coarse, offsets + coarse_length, m_coarse_signal);
     // The correlations come a block of offsets at a time; offsets past the last read silence.
     m_coarse_signal.resize(whole_blocks(offsets) + coarse_length, 0.0f);
     m_coarse_scores.resize(whole_blocks(offsets));
@@ -464,37 +544,30 @@ double SimilarityStretch::BestOffset(std::int64_t low, std::int64_t high, std::i
         const double entering = m_coarse_signal[j + coarse_length];
         strength += entering * entering - leaving * leaving;
     }
+    return low + static_cast<std::int64_t>(best_coarse * coarse);
+}
 
-    // Fine: from the coarse offset, frame by frame towards the higher correlation until neither
-    // neighbour is higher, at most the frames summed (and one) away; then the peak between
-    // offsets. Correlations of voice and tones change slowly from frame to frame, so the climb
-    // reaches the peak the coarse offset lies near in a few steps, where a scan of every offset
-    // would cost many more. Offsets one past either end are read for the peak between offsets.
-    const std::int64_t centre = low + static_cast<std::int64_t>(best_coarse * coarse);
-    const auto reach = static_cast<std::int64_t>(coarse + k_fine_margin);
-    const std::int64_t fine_low = std::max(low, centre - reach);
-    const std::int64_t fine_high = std::min(high, centre + reach);
+SimilarityStretch::Climbed SimilarityStretch::ClimbToPeak(const std::vector<float>& shaped, std::int64_t from,
+                                                          std::int64_t low, std::int64_t high) const
+{
+    const float* signal = Mix().data();
     const auto correlation = [&](std::int64_t offset) {
-        return static_cast<double>(dot(m_template.data(), signal + At(offset), length));
+        return static_cast<double>(dot(shaped.data(), signal + At(offset), shaped.size()));
     };
-    std::int64_t best = centre;
-    double before = correlation(best - 1);
-    double peak = correlation(best);
-    double after = correlation(best + 1);
+    Climbed at { from, correlation(from - 1), correlation(from), correlation(from + 1) };
     for (;;) {
-        if (after > peak && best < fine_high) {
-            before = peak;
-            peak = after;
-            after = correlation(++best + 1);
-        } else if (before > peak && best > fine_low) {
-            after = peak;
-            peak = before;
-            before = correlation(--best - 1);
+        if (at.after > at.peak && at.offset < high) {
+            at.before = at.peak;
+            at.peak = at.after;
+            at.after = correlation(++at.offset + 1);
+        } else if (at.before > at.peak && at.offset > low) {
+            at.after = at.peak;
+            at.peak = at.before;
+            at.before = correlation(--at.offset - 1);
         } else {
-            break;
+            return at;
         }
     }
-    return static_cast<double>(best) + peak_fraction(before, peak, after);
 }
 
 bool SimilarityStretch::RisesSuddenly(std::int64_t from, std::int64_t to) const

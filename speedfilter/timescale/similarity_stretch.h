@@ -6,8 +6,10 @@
 // the rate says its input lies, at the offset (within 10 ms) whose waveform best matches the
 // natural continuation of the segment before: a coarse search on a mix of the channels summed down
 // to about 5.5 kHz, a climb at full rate from its best offset to the nearest peak, and a cosine
-// through the peak's three correlations for a fraction of a sample, at which a Kaiser-windowed
-// sinc reads the segment. A steady tone so comes out with no phase step at the joins. Two rules keep clicks and plosives single: input is
+// through the peak's three correlations for a fraction of a sample. Where the two agree as a
+// steady tone does, a Kaiser-windowed sinc reads the segment at that fraction, and the tone comes
+// out with no phase step at the joins; elsewhere, as in speech, the segment is read at the nearest
+// whole frame, cheaper and with its top octave whole. Two rules keep clicks and plosives single: input is
 // never read behind the natural continuation at rates of 1 and above (nor ahead of it below 1),
 // and a join where input that would sound twice holds a sudden rise of energy takes the natural
 // continuation itself (the audio there plays at its own speed and the rate catches up at the next
@@ -50,9 +52,11 @@ struct SimilarityGeometry {
     std::size_t search;
     // Input frames the routine needs past the rate's position before it places a segment.
     std::size_t lookahead;
-    // The shape of a segment, and the taper of the compared template.
+    // The shape of a segment; the taper of the template that chooses a join, and of the one that
+    // places it to a fraction of a frame.
     std::vector<float> window;
-    std::vector<float> taper;
+    std::vector<float> match_taper;
+    std::vector<float> precision_taper;
 };
 
 class SimilarityStretch {
@@ -97,9 +101,21 @@ private:
     void PlaceSegment(Destination& destination);
     // Where the segment after one whose natural continuation lies at `continuation` is taken.
     double ChosenPosition(double continuation) const;
-    // The offset from low to high, to a fraction of a frame, whose input best matches the
-    // template (the hop of input from template_start on).
-    double BestOffset(std::int64_t low, std::int64_t high, std::int64_t template_start) const;
+    // The position from low to high whose input best matches the natural continuation, read from
+    // `continuation` on: to a fraction of a frame where the two agree as a steady tone does, else
+    // the nearest whole frame.
+    double MatchingPosition(std::int64_t low, std::int64_t high, double continuation) const;
+    // The whole offset from low to high whose input best matches m_template, on coarse sums.
+    std::int64_t CoarseOffset(std::int64_t low, std::int64_t high) const;
+    // An offset and the correlations of a shaped template with the input there and at either side.
+    struct Climbed {
+        std::int64_t offset;
+        double before;
+        double peak;
+        double after;
+    };
+    // From `from`, frame by frame towards the higher correlation with `shaped`, within low to high.
+    Climbed ClimbToPeak(const std::vector<float>& shaped, std::int64_t from, std::int64_t low, std::int64_t high) const;
     // Whether the input from `from` to `to` holds an onset.
     bool RisesSuddenly(std::int64_t from, std::int64_t to) const;
     // Adds the finished hop of every channel to the output as the caller's bytes: to the caller's
@@ -143,6 +159,7 @@ private:
     // Scratch of one segment and of its search, kept to spare allocations per segment.
     std::vector<float> m_scratch;
     mutable std::vector<float> m_template;
+    mutable std::vector<float> m_precise_template;
     mutable std::vector<float> m_coarse_template;
     mutable std::vector<float> m_coarse_signal;
     mutable std::vector<float> m_coarse_scores;
