@@ -67,8 +67,8 @@ TEST(SimilarityStretch, StretchedTonesStayCleanerThanMinus65Decibels)
     };
     // At 16,384 points the measure's band around a 220 Hz tone is only wider than its window's
     // main lobe up to 22,050 Hz.
-    for (const Case c : { Case { 22050, 220 }, Case { 22050, 440 }, Case { 22050, 1000 }, Case { 44100, 440 },
-                          Case { 44100, 1000 } })
+    for (const Case c : { Case { 22050, 220 }, Case { 22050, 440 }, Case { 22050, 1000 }, Case { 22050, 4000 },
+                          Case { 44100, 440 }, Case { 44100, 1000 } })
         for (const double rate : { 1.2, 1.5, 2.0 }) {
             SimilarityStretch routine = routine_at(rate, c.sample_rate);
             const auto input = tone(c.hz, 2.0 * rate * tuvi::measures::k_tone_points / c.sample_rate, c.sample_rate, 1);
@@ -76,6 +76,34 @@ TEST(SimilarityStretch, StretchedTonesStayCleanerThanMinus65Decibels)
             EXPECT_LE(tuvi::measures::energy_outside_tone_db(channel_0(output, 1), c.sample_rate, c.hz), -65.0)
                 << c.hz << " Hz at " << c.sample_rate << " Hz, rate " << rate;
         }
+}
+
+// How much lower the top of the spectrum (0.36 to 0.48 of the sample rate) lies than its middle
+// (0.05 to 0.3), in dB, averaged over the frames of the log spectrogram.
+double top_below_middle_db(const std::vector<float>& samples)
+{
+    const auto frames = tuvi::measures::log_spectrogram(samples);
+    const auto band = [&](std::size_t from, std::size_t to) {
+        double total = 0.0;
+        for (const auto& levels : frames)
+            for (std::size_t k = from; k < to; ++k)
+                total += levels[k];
+        return total / static_cast<double>(frames.size() * (to - from));
+    };
+    return band(26, 154) - band(185, 246);
+}
+
+TEST(SimilarityStretch, AChangingSoundKeepsItsTopOctave)
+{
+    // Noise agrees with itself at no offset as a steady tone does, so every segment is read at a
+    // whole frame; an interpolator's reading between frames would dull the top of the spectrum.
+    const auto input = noise(3 * 44100, 1, 16, 11);
+    const double before = top_below_middle_db(channel_0(input, 1));
+    for (const double rate : { 1.2, 1.5, 2.0 }) {
+        SimilarityStretch routine = routine_at(rate, 44100);
+        const auto output = stretch_in_buffers(routine, 1, 16, input, 4410);
+        EXPECT_NEAR(top_below_middle_db(channel_0(output, 1)), before, 0.2) << rate;
+    }
 }
 
 TEST(SimilarityStretch, ClicksComeOutSingle)
@@ -97,9 +125,12 @@ TEST(SimilarityStretch, AnyBufferCutsGiveTheSameOutput)
         int channels;
         int bits;
         double rate;
+        // A steady tone, whose segments are read between frames, instead of noise, whose are not.
+        bool steady;
     };
-    for (const Case c : { Case { 2, 16, 1.5 }, Case { 1, 16, 0.7 }, Case { 1, 8, 2.0 }, Case { 2, 8, 3.3 } }) {
-        const auto input = noise(30000, c.channels, c.bits, 7);
+    for (const Case c : { Case { 2, 16, 1.5, false }, Case { 1, 16, 0.7, false }, Case { 1, 8, 2.0, false },
+                          Case { 2, 8, 3.3, false }, Case { 2, 16, 1.5, true }, Case { 1, 16, 0.7, true } }) {
+        const auto input = c.steady ? tone(440, 30000.0 / 44100, 44100, c.channels) : noise(30000, c.channels, c.bits, 7);
         SimilarityStretch whole = routine_at(c.rate, 44100);
         const auto at_once = stretch_all(whole, c.channels, c.bits, input);
 
@@ -115,7 +146,7 @@ TEST(SimilarityStretch, AnyBufferCutsGiveTheSameOutput)
             pieces.insert(pieces.end(), part.begin(), part.end());
             at += length;
         }
-        EXPECT_EQ(pieces, at_once) << c.channels << " channels, " << c.bits << " bits, rate " << c.rate;
+        EXPECT_EQ(pieces, at_once) << c.channels << " channels, " << c.bits << " bits, rate " << c.rate << (c.steady ? ", tone" : "");
         // All but the tail: the output covers the input up to the look-ahead and a hop.
         const SimilarityGeometry geometry(44100);
         const double covered = static_cast<double>(at_once.size() / frame_bytes) * c.rate;
