@@ -23,6 +23,18 @@ constexpr double k_overlap_seconds = 0.0116;
 constexpr std::size_t k_grain = 32;
 // The search reaches this far to either side, in seconds: a voice period down to 100 Hz.
 constexpr double k_search_seconds = 0.01;
+// Faster than 1, the next segment continues the last one, playing the input at its own speed, while
+// the input lags the rate's position by no more than this, in seconds...
+constexpr double k_hold_seconds = 0.015;
+// ...unless a join ahead matches at least this well. Skipping a period of a steady vowel is not
+// heard, skipping into a consonant or a transition is, and faster speech itself shortens its
+// vowels most: joins taken where the input is steady made stretched speech at 1.2 closer to
+// faster speech, where joins taken only when the lag forces them fell where they must.
+constexpr double k_early_similarity = 0.8;
+// A join taken early lies at least this far ahead of the continuation, in seconds: the period of a
+// 400 Hz voice. Nearer, input resembles the continuation only because it has hardly changed, and
+// the join would skip part of a period.
+constexpr double k_shortest_skip_seconds = 0.0025;
 // The coarse search compares sums of frames, as many as make a rate of about 5.5 kHz (four at
 // 22,050 Hz, eight at 44,100 Hz): enough for the voice's fundamental and first formants.
 constexpr double k_coarse_rate = 5512.5;
@@ -300,6 +312,8 @@ SimilarityGeometry::SimilarityGeometry(int sample_rate)
     , segment(hop + overlap)
     , decimation(std::max<std::size_t>(static_cast<std::size_t>(std::lround(sample_rate / k_coarse_rate)), 1))
     , search(std::max<std::size_t>(static_cast<std::size_t>(std::lround(sample_rate * k_search_seconds / static_cast<double>(decimation))), 1) * decimation)
+    , hold(static_cast<std::size_t>(std::lround(sample_rate * k_hold_seconds)))
+    , shortest_skip(static_cast<std::size_t>(std::lround(sample_rate * k_shortest_skip_seconds)))
     , lookahead(search + segment + k_taps + 4)
     , window(segment_window(overlap, segment))
     , match_taper(root_raised_cosine(overlap))
@@ -477,10 +491,18 @@ double SimilarityStretch::ChosenPosition(double continuation) const
     if (drift <= static_cast<double>(g.search) && -drift <= static_cast<double>(g.segment)
         && RisesSuddenly(onset_from, template_start + static_cast<std::int64_t>(g.overlap)))
         return continuation;
-    return MatchingPosition(low, high, continuation);
+    if (m_rate < 1.0 || -drift > static_cast<double>(g.hold))
+        return MatchingPosition(low, high, continuation).position;
+
+    // An early join while the input lags the rate's position, never one that would run ahead of it.
+    const std::int64_t skip_from = template_start + static_cast<std::int64_t>(g.shortest_skip);
+    if (drift >= 0.0 || skip_from > nominal + search)
+        return continuation;
+    const Match early = MatchingPosition(skip_from, nominal + search, continuation);
+    return early.peak && early.similarity >= k_early_similarity ? early.position : continuation;
 }
 
-double SimilarityStretch::MatchingPosition(std::int64_t low, std::int64_t high, double continuation) const
+SimilarityStretch::Match SimilarityStretch::MatchingPosition(std::int64_t low, std::int64_t high, double continuation) const
 {
     const SimilarityGeometry& g = m_geometry;
     const float* signal = Mix().data();
@@ -509,8 +531,10 @@ double SimilarityStretch::MatchingPosition(std::int64_t low, std::int64_t high, 
 
     const double template_energy = dot(m_precise_template.data(), original, length);
     const double input_energy = weighted_energy(signal + At(precise.offset), g.precision_taper.data(), length);
-    const bool steady = peak.height >= k_steady_similarity * std::sqrt(template_energy * input_energy) && peak.height > 0.0;
-    return steady ? position : std::round(position);
+    const double strength = std::sqrt(template_energy * input_energy);
+    const double similarity = strength > 0.0 ? peak.height / strength : 0.0;
+    const bool interior = precise.before <= precise.peak && precise.after <= precise.peak;
+    return { similarity >= k_steady_similarity ? position : std::round(position), similarity, interior };
 }
 
 std::int64_t SimilarityStretch::CoarseOffset(std::int64_t low, std::int64_t high) const

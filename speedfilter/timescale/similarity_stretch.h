@@ -9,7 +9,10 @@
 // through the peak's three correlations for a fraction of a sample. Where the two agree as a
 // steady tone does, a Kaiser-windowed sinc reads the segment at that fraction, and the tone comes
 // out with no phase step at the joins; elsewhere, as in speech, the segment is read at the nearest
-// whole frame, cheaper and with its top octave whole. Two rules keep clicks and plosives single: input is
+// whole frame, cheaper and with its top octave whole. Faster than 1, a segment continues the last
+// one while the input lags the rate's position by up to 15 ms, and joins ahead (by 2.5 ms at
+// least, the shortest voice period) as soon as the input there matches well: the skips fall in steady sound, as
+// faster speech shortens its vowels most. Two rules keep clicks and plosives single: input is
 // never read behind the natural continuation at rates of 1 and above (nor ahead of it below 1),
 // and a join where input that would sound twice holds a sudden rise of energy takes the natural
 // continuation itself (the audio there plays at its own speed and the rate catches up at the next
@@ -50,6 +53,10 @@ struct SimilarityGeometry {
     std::size_t decimation;
     // How far the chosen offset may lie on either side of the rate's position; whole sums.
     std::size_t search;
+    // Faster than 1: how far the continuation may lag the rate's position, and how far ahead of it
+    // a join taken early lies at least.
+    std::size_t hold;
+    std::size_t shortest_skip;
     // Input frames the routine needs past the rate's position before it places a segment.
     std::size_t lookahead;
     // The shape of a segment; the taper of the template that chooses a join, and of the one that
@@ -101,10 +108,18 @@ private:
     void PlaceSegment(Destination& destination);
     // Where the segment after one whose natural continuation lies at `continuation` is taken.
     double ChosenPosition(double continuation) const;
+    // A position chosen for a segment, and how well its input matches the natural continuation
+    // there: the correlation of the two over the square root of their energies, 1 at best.
+    struct Match {
+        double position;
+        double similarity;
+        // Whether the correlation peaks there, rather than still rising at an end of the range.
+        bool peak;
+    };
     // The position from low to high whose input best matches the natural continuation, read from
     // `continuation` on: to a fraction of a frame where the two agree as a steady tone does, else
     // the nearest whole frame.
-    double MatchingPosition(std::int64_t low, std::int64_t high, double continuation) const;
+    Match MatchingPosition(std::int64_t low, std::int64_t high, double continuation) const;
     // The whole offset from low to high whose input best matches m_template, on coarse sums.
     std::int64_t CoarseOffset(std::int64_t low, std::int64_t high) const;
     // An offset and the correlations of a shaped template with the input there and at either side.
