@@ -57,6 +57,12 @@ constexpr double k_steady_similarity = 0.995;
 // Values that the vectorised loops form at once, in local arrays: hops and overlaps divide by it.
 constexpr std::size_t k_block = 32;
 static_assert(k_grain % k_block == 0);
+// Consumed input is dropped from the buffers once it spans this many segments (0.75 s).
+constexpr std::size_t k_drop_segments = 32;
+// Frames converted at once between the caller's samples and the routine's floats, through local
+// arrays that the vectorised loops read and write: many, so that the calls to those loops cost
+// little beside them.
+constexpr std::size_t k_convert_frames = 256;
 // A join whose overlap has a block with this many times the energy of the block before it holds an
 // onset (a click, a plosive); blocks are an eighth of an overlap (1.5 ms).
 constexpr double k_rise_ratio = 10.0;
@@ -118,12 +124,19 @@ TUVI_WIDEST_VECTORS void correlate(const float* __restrict values, const float* 
     }
 }
 
-// out[j] = values[j] x shape[j]: a segment read at a whole frame and shaped, the same values that
-// correlate() forms with the interpolator's single tap.
-TUVI_WIDEST_VECTORS void shape(const float* __restrict values, const float* __restrict shape, float* __restrict out, std::size_t count)
+// A segment read at a whole frame, shaped by `window` and added to the fall of the segment before:
+// over the overlap finished[j] = pending[j] + values[j] x window[j], then the rest of the hop, and
+// the segment's own fall becomes `pending`. The same values as correlate() forms with the
+// interpolator's single tap and the overlap-add in PlaceSegment, in one pass.
+TUVI_WIDEST_VECTORS void add_shaped(const float* __restrict values, const float* __restrict window, float* __restrict pending,
+                                    float* __restrict finished, std::size_t overlap, std::size_t hop, std::size_t segment)
 {
-    for (std::size_t j = 0; j < count; ++j)
-        out[j] = values[j] * shape[j];
+    for (std::size_t j = 0; j < overlap; ++j)
+        finished[j] = pending[j] + values[j] * window[j];
+    for (std::size_t j = overlap; j < hop; ++j)
+        finished[j] = values[j] * window[j];
+    for (std::size_t j = hop; j < segment; ++j)
+        pending[j - hop] = values[j] * window[j];
 }
 
 // A whole number of blocks that holds `count` values.
@@ -414,10 +427,10 @@ void SimilarityStretch::AppendInput(std::span<const std::uint8_t> input, std::si
     // A block of frames at a time is copied to aligned samples and spread over the channels from
     // there, in loops the compiler vectorises.
     const auto channels = static_cast<std::size_t>(m_channels);
-    std::int16_t wide[2 * k_block];
-    std::uint8_t narrow[2 * k_block];
-    for (std::size_t from = 0; from < frames; from += k_block) {
-        const std::size_t count = std::min(k_block, frames - from);
+    std::int16_t wide[2 * k_convert_frames];
+    std::uint8_t narrow[2 * k_convert_frames];
+    for (std::size_t from = 0; from < frames; from += k_convert_frames) {
+        const std::size_t count = std::min(k_convert_frames, frames - from);
         const std::size_t samples = count * channels;
         float* first = m_input[0].data() + old_size + from;
         if (m_bytes_per_sample == 2) {
@@ -447,13 +460,14 @@ void SimilarityStretch::PlaceSegment(Destination& destination)
 
     m_scratch.resize(g.segment);
     for (int c = 0; c < m_channels; ++c) {
-        // The segment read between frames, or at a whole frame, and shaped.
-        if (whole)
-            shape(m_input[c].data() + At(start), g.window.data(), m_scratch.data(), g.segment);
-        else
-            correlate(m_input[c].data() + At(start - k_taps_before), taps.data(), k_taps, g.window.data(), m_scratch.data(), g.segment);
         float* pending = m_pending[c].data();
         float* finished = m_finished[c].data();
+        if (whole) {
+            add_shaped(m_input[c].data() + At(start), g.window.data(), pending, finished, g.overlap, g.hop, g.segment);
+            continue;
+        }
+        // The segment read between frames and shaped, then added.
+        correlate(m_input[c].data() + At(start - k_taps_before), taps.data(), k_taps, g.window.data(), m_scratch.data(), g.segment);
         for (std::size_t i = 0; i < g.overlap; ++i)
             finished[i] = pending[i] + m_scratch[i];
         std::copy(m_scratch.begin() + static_cast<std::ptrdiff_t>(g.overlap), m_scratch.begin() + static_cast<std::ptrdiff_t>(g.hop), finished + g.overlap);
@@ -630,12 +644,12 @@ void SimilarityStretch::HoldFinishedHop(Destination& destination)
         m_held_to += bytes_added;
     }
     // A block of frames at a time is interleaved into aligned samples and copied out from there.
-    std::int16_t wide[2 * k_block];
-    std::uint8_t narrow[2 * k_block];
+    std::int16_t wide[2 * k_convert_frames];
+    std::uint8_t narrow[2 * k_convert_frames];
     const float* first = m_finished[0].data();
     const float* second = channels == 2 ? m_finished[1].data() : nullptr;
-    for (std::size_t from = 0; from < hop; from += k_block) {
-        const std::size_t count = std::min(k_block, hop - from);
+    for (std::size_t from = 0; from < hop; from += k_convert_frames) {
+        const std::size_t count = std::min(k_convert_frames, hop - from);
         const std::size_t samples = count * channels;
         if (m_bytes_per_sample == 2) {
             interleave(first + from, second ? second + from : nullptr, wide, count);
@@ -661,8 +675,10 @@ void SimilarityStretch::DropConsumedInput()
         keep_from = std::min(keep_from, static_cast<std::int64_t>(std::floor(m_previous)) + static_cast<std::int64_t>(g.hop - g.overlap / k_rise_blocks));
     keep_from -= static_cast<std::int64_t>(g.overlap / k_rise_blocks) + k_taps;
     const std::size_t dropped = At(std::max(keep_from, m_input_start));
-    // Moving what is kept costs as much as the input once over, however the input is cut.
-    if (dropped < std::max<std::size_t>(g.segment * 8, m_input_frames / 2))
+    // Input is moved only once this much has been consumed: what is kept (the look-ahead and the
+    // rest of the call's input) is moved at most once per its own length consumed, however the
+    // input is cut, and in buffers of a tenth of a second about once per eight of it.
+    if (dropped < std::max<std::size_t>(g.segment * k_drop_segments, m_input_frames / 2))
         return;
     for (int c = 0; c < m_channels; ++c)
         std::copy(m_input[c].begin() + static_cast<std::ptrdiff_t>(dropped),
