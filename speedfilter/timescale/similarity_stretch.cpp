@@ -179,10 +179,25 @@ TUVI_WIDEST_VECTORS void interleave(const float* __restrict first, const float* 
     }
 }
 
-// Sums of `width` consecutive values, `count` of them.
-void decimate(const float* values, std::size_t width, std::size_t count, std::vector<float>& sums)
+// Sums of `width` consecutive values, `count` of them; the common widths with the width known to the
+// compiler, which then adds a whole sum without a loop.
+template <std::size_t Width>
+TUVI_WIDEST_VECTORS void decimate_by(const float* __restrict values, std::size_t count, float* __restrict sums)
 {
-    sums.resize(count);
+    for (std::size_t i = 0; i < count; ++i, values += Width) {
+        float sum = 0.0f;
+        for (std::size_t k = 0; k < Width; ++k)
+            sum += values[k];
+        sums[i] = sum;
+    }
+}
+
+void decimate(const float* values, std::size_t width, std::size_t count, float* sums)
+{
+    if (width == 4)
+        return decimate_by<4>(values, count, sums);
+    if (width == 8)
+        return decimate_by<8>(values, count, sums);
     for (std::size_t i = 0; i < count; ++i, values += width) {
         float sum = 0.0f;
         for (std::size_t k = 0; k < width; ++k)
@@ -375,11 +390,15 @@ void SimilarityStretch::StartStream(int channels, int bytes_per_sample)
         m_finished[c].assign(c < channels ? m_geometry.hop : 0, 0.0f);
     }
     m_mix.assign(channels == 2 ? margin : 0, 0.0f);
+    m_coarse.assign(k_block, 0.0f);
+    m_coarse_first = 0;
+    m_coarse_count = 0;
     m_input_start = 0;
     m_nominal = static_cast<double>(margin);
     m_previous = -1.0;
     m_held_from = 0;
     m_held_to = 0;
+    ExtendCoarse();
 }
 
 Stretch SimilarityStretch::StretchSamples(int channels, int bits_per_sample,
@@ -446,6 +465,23 @@ void SimilarityStretch::AppendInput(std::span<const std::uint8_t> input, std::si
             for (std::size_t j = 0; j < count; ++j)
                 first[j] = wide[j];
     }
+    ExtendCoarse();
+}
+
+void SimilarityStretch::ExtendCoarse()
+{
+    const std::size_t width = m_geometry.decimation;
+    const auto input_end = m_input_start + static_cast<std::int64_t>(m_input_frames);
+    const std::int64_t first_missing = m_coarse_first + static_cast<std::int64_t>(m_coarse_count);
+    const std::int64_t complete = input_end / static_cast<std::int64_t>(width);
+    if (complete <= first_missing)
+        return;
+    const auto added = static_cast<std::size_t>(complete - first_missing);
+    // Past the sums, a block of zeros that the coarse correlations may read.
+    grow(m_coarse, m_coarse_count + added + k_block);
+    decimate(Mix().data() + At(first_missing * static_cast<std::int64_t>(width)), width, added, m_coarse.data() + m_coarse_count);
+    m_coarse_count += added;
+    std::fill_n(m_coarse.begin() + static_cast<std::ptrdiff_t>(m_coarse_count), k_block, 0.0f);
 }
 
 const std::vector<float>& SimilarityStretch::Mix() const { return m_channels == 2 ? m_mix : m_input[0]; }
@@ -554,21 +590,27 @@ SimilarityStretch::Match SimilarityStretch::MatchingPosition(std::int64_t low, s
 std::int64_t SimilarityStretch::CoarseOffset(std::int64_t low, std::int64_t high) const
 {
     const SimilarityGeometry& g = m_geometry;
-    const std::size_t coarse = g.decimation;
-    const std::size_t coarse_length = g.overlap / coarse;
+    const auto width = static_cast<std::int64_t>(g.decimation);
+    const std::size_t coarse_length = g.overlap / g.decimation;
 
-    // Every fourth offset (at 22,050 Hz), on sums of four frames, scored by correlation over the
-    // candidate's strength.
-    const std::size_t offsets = static_cast<std::size_t>(high - low) / coarse + 1;
-    decimate(m_template.data(), coarse, coarse_length, m_coarse_template);
-    decimate(Mix().data() + At(low), coarse, offsets + coarse_length, m_coarse_signal);
-    // The correlations come a block of offsets at a time; offsets past the last read silence.
-    m_coarse_signal.resize(whole_blocks(offsets) + coarse_length, 0.0f);
+    // The offsets that are whole multiples of the sums' width, compared on the stream's sums
+    // (every fourth offset at 22,050 Hz, on sums of four frames) and scored by correlation over
+    // the candidate's strength; a range too narrow to hold one is its own low end.
+    const std::int64_t first = (low + width - 1) / width;
+    const std::int64_t last = high / width;
+    if (first > last)
+        return low;
+    const auto offsets = static_cast<std::size_t>(last - first + 1);
+    m_coarse_template.resize(coarse_length);
+    decimate(m_template.data(), g.decimation, coarse_length, m_coarse_template.data());
+    const float* signal = m_coarse.data() + (first - m_coarse_first);
+    // The correlations come a block of offsets at a time; offsets past the last read the zeros
+    // after the sums.
     m_coarse_scores.resize(whole_blocks(offsets));
-    correlate(m_coarse_signal.data(), m_coarse_template.data(), coarse_length, nullptr, m_coarse_scores.data(), whole_blocks(offsets));
+    correlate(signal, m_coarse_template.data(), coarse_length, nullptr, m_coarse_scores.data(), whole_blocks(offsets));
     double strength = 0.0;
     for (std::size_t i = 0; i < coarse_length; ++i)
-        strength += static_cast<double>(m_coarse_signal[i]) * m_coarse_signal[i];
+        strength += static_cast<double>(signal[i]) * signal[i];
     const double quiet = static_cast<double>(coarse_length);
     std::size_t best_coarse = 0;
     double best_score = -1e300;
@@ -578,11 +620,11 @@ std::int64_t SimilarityStretch::CoarseOffset(std::int64_t low, std::int64_t high
             best_score = score;
             best_coarse = j;
         }
-        const double leaving = m_coarse_signal[j];
-        const double entering = m_coarse_signal[j + coarse_length];
+        const double leaving = signal[j];
+        const double entering = signal[j + coarse_length];
         strength += entering * entering - leaving * leaving;
     }
-    return low + static_cast<std::int64_t>(best_coarse * coarse);
+    return (first + static_cast<std::int64_t>(best_coarse)) * width;
 }
 
 SimilarityStretch::Climbed SimilarityStretch::ClimbToPeak(const std::vector<float>& shaped, std::int64_t from,
@@ -688,6 +730,13 @@ void SimilarityStretch::DropConsumedInput()
                   m_mix.begin() + static_cast<std::ptrdiff_t>(m_input_frames), m_mix.begin());
     m_input_frames -= dropped;
     m_input_start += static_cast<std::int64_t>(dropped);
+    // Sums that end before the kept input go too, and the zeros after the rest move with them.
+    const std::int64_t kept_from = m_input_start / static_cast<std::int64_t>(g.decimation);
+    const auto gone = static_cast<std::size_t>(kept_from - m_coarse_first);
+    std::copy(m_coarse.begin() + static_cast<std::ptrdiff_t>(gone),
+              m_coarse.begin() + static_cast<std::ptrdiff_t>(m_coarse_count + k_block), m_coarse.begin());
+    m_coarse_count -= gone;
+    m_coarse_first = kept_from;
 }
 
 }

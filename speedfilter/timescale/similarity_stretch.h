@@ -94,6 +94,8 @@ public:
 private:
     void StartStream(int channels, int bytes_per_sample);
     void AppendInput(std::span<const std::uint8_t> input, std::size_t frames);
+    // Sums the input that has come in whole widths since the last call into m_coarse.
+    void ExtendCoarse();
     // Where a call's finished output goes while it fits and nothing is held: the caller's buffer,
     // `room` bytes of which it may fill, `used` so far.
     struct Destination {
@@ -156,6 +158,12 @@ private:
     // first segments can be searched for and interpolated like any other.
     std::vector<float> m_input[2];
     std::vector<float> m_mix;
+    // The sums of the compared signal over [k x decimation, (k + 1) x decimation) for the absolute
+    // k from m_coarse_first on, m_coarse_count of them, kept with the input and followed by a block
+    // of zeros: the coarse search's signal, summed once as input arrives.
+    std::vector<float> m_coarse;
+    std::int64_t m_coarse_first { 0 };
+    std::size_t m_coarse_count { 0 };
     std::int64_t m_input_start { 0 };
     // Frames held in each of those buffers, which are larger as they grow by doubling.
     std::size_t m_input_frames { 0 };
@@ -176,7 +184,6 @@ private:
     mutable std::vector<float> m_template;
     mutable std::vector<float> m_precise_template;
     mutable std::vector<float> m_coarse_template;
-    mutable std::vector<float> m_coarse_signal;
     mutable std::vector<float> m_coarse_scores;
 };
 
