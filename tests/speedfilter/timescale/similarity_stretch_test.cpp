@@ -155,6 +155,33 @@ TEST(SimilarityStretch, AnyBufferCutsGiveTheSameOutput)
     }
 }
 
+TEST(SimilarityStretch, EverySampleRateAndRateChangeStaysWithinTheInput)
+{
+    // Sample rates whose lengths do not divide evenly (48,000 Hz sums nine frames, and its
+    // overlap is no whole number of sums), a rate changed between calls, and calls as short as a
+    // frame: the look-ahead, the coarse sums and the dropped input must keep pace with all of them,
+    // which the sanitizer build watches.
+    for (const int sample_rate : { 8000, 11025, 16000, 22050, 32000, 44100, 48000, 96000 })
+        for (const int channels : { 1, 2 }) {
+            SimilarityStretch routine = routine_at(1.3, sample_rate);
+            const auto input = noise(static_cast<std::size_t>(sample_rate), channels, 16, 9);
+            const std::size_t frame_bytes = static_cast<std::size_t>(channels * 2);
+            std::size_t produced = 0;
+            std::uint32_t x = 11;
+            const double rates[] = { 1.3, 0.5, 8.0, 1.05, 0.77, 2.0 };
+            for (std::size_t at = 0, call = 0; at < input.size(); ++call) {
+                x = x * 1664525u + 1013904223u;
+                const std::size_t frames = call % 7 == 0 ? 1 : 1 + (x >> 16) % 2000;
+                const std::size_t length = std::min(frames * frame_bytes, input.size() - at);
+                routine.SetRate(rates[call % std::size(rates)]);
+                produced += stretch_all(routine, channels, 16, std::span(input).subspan(at, length)).size();
+                at += length;
+            }
+            EXPECT_GT(produced, 0u) << sample_rate << " Hz, " << channels << " channels";
+            EXPECT_LE(produced / frame_bytes, 2 * input.size() / frame_bytes) << sample_rate << " Hz, " << channels << " channels";
+        }
+}
+
 TEST(SimilarityStretch, AShortOutputBufferHoldsTheRestForTheNextCall)
 {
     SimilarityStretch routine = routine_at(1.5, 44100);
