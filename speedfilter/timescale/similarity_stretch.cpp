@@ -31,6 +31,10 @@ constexpr double k_hold_seconds = 0.015;
 // vowels most: joins taken where the input is steady made stretched speech at 1.2 closer to
 // faster speech, where joins taken only when the lag forces them fell where they must.
 constexpr double k_early_similarity = 0.8;
+// An early join is looked for no further than the coarse search where its best offset matches less
+// well than this on the coarse sums: in speech that is most searches, and of those that went on to
+// a join at 0.8 fewer than one in fifty had matched below 0.7 on the sums.
+constexpr double k_early_coarse_similarity = 0.6;
 // A join taken early lies at least this far ahead of the continuation, in seconds: the period of a
 // 400 Hz voice. Nearer, input resembles the continuation only because it has hardly changed, and
 // the join would skip part of a period.
@@ -548,11 +552,12 @@ double SimilarityStretch::ChosenPosition(double continuation) const
     const std::int64_t skip_from = template_start + static_cast<std::int64_t>(g.shortest_skip);
     if (drift >= 0.0 || skip_from > nominal + search)
         return continuation;
-    const Match early = MatchingPosition(skip_from, nominal + search, continuation);
+    const Match early = MatchingPosition(skip_from, nominal + search, continuation, k_early_coarse_similarity);
     return early.peak && early.similarity >= k_early_similarity ? early.position : continuation;
 }
 
-SimilarityStretch::Match SimilarityStretch::MatchingPosition(std::int64_t low, std::int64_t high, double continuation) const
+SimilarityStretch::Match SimilarityStretch::MatchingPosition(std::int64_t low, std::int64_t high, double continuation,
+                                                             double least_coarse_similarity) const
 {
     const SimilarityGeometry& g = m_geometry;
     const float* signal = Mix().data();
@@ -572,7 +577,10 @@ SimilarityStretch::Match SimilarityStretch::MatchingPosition(std::int64_t low, s
     // near in a few steps, where a scan of every offset would cost many more. Then on by the
     // precision taper's correlations to their own peak, a frame or so away at most, and between
     // offsets to where the cosine through its three correlations peaks.
-    const std::int64_t centre = CoarseOffset(low, high);
+    const Coarse coarse = CoarseOffset(low, high);
+    if (coarse.similarity < least_coarse_similarity)
+        return { continuation, coarse.similarity, false };
+    const std::int64_t centre = coarse.offset;
     const auto reach = static_cast<std::int64_t>(g.decimation + k_fine_margin);
     const Climbed chosen = ClimbToPeak(m_template, centre, std::max(low, centre - reach), std::min(high, centre + reach));
     const Climbed precise = ClimbToPeak(m_precise_template, chosen.offset, low, high);
@@ -587,7 +595,7 @@ SimilarityStretch::Match SimilarityStretch::MatchingPosition(std::int64_t low, s
     return { similarity >= k_steady_similarity ? position : std::round(position), similarity, interior };
 }
 
-std::int64_t SimilarityStretch::CoarseOffset(std::int64_t low, std::int64_t high) const
+SimilarityStretch::Coarse SimilarityStretch::CoarseOffset(std::int64_t low, std::int64_t high) const
 {
     const SimilarityGeometry& g = m_geometry;
     const auto width = static_cast<std::int64_t>(g.decimation);
@@ -599,7 +607,7 @@ std::int64_t SimilarityStretch::CoarseOffset(std::int64_t low, std::int64_t high
     const std::int64_t first = (low + width - 1) / width;
     const std::int64_t last = high / width;
     if (first > last)
-        return low;
+        return { low, 1.0 };
     const auto offsets = static_cast<std::size_t>(last - first + 1);
     m_coarse_template.resize(coarse_length);
     decimate(m_template.data(), g.decimation, coarse_length, m_coarse_template.data());
@@ -624,7 +632,10 @@ std::int64_t SimilarityStretch::CoarseOffset(std::int64_t low, std::int64_t high
         const double entering = signal[j + coarse_length];
         strength += entering * entering - leaving * leaving;
     }
-    return (first + static_cast<std::int64_t>(best_coarse)) * width;
+    double template_strength = quiet;
+    for (const float sum : m_coarse_template)
+        template_strength += static_cast<double>(sum) * sum;
+    return { (first + static_cast<std::int64_t>(best_coarse)) * width, best_score / std::sqrt(template_strength) };
 }
 
 SimilarityStretch::Climbed SimilarityStretch::ClimbToPeak(const std::vector<float>& shaped, std::int64_t from,

@@ -120,10 +120,17 @@ private:
     };
     // The position from low to high whose input best matches the natural continuation, read from
     // `continuation` on: to a fraction of a frame where the two agree as a steady tone does, else
-    // the nearest whole frame.
-    Match MatchingPosition(std::int64_t low, std::int64_t high, double continuation) const;
+    // the nearest whole frame. No peak, where the coarse search matches less well than
+    // `least_coarse_similarity`.
+    Match MatchingPosition(std::int64_t low, std::int64_t high, double continuation,
+                           double least_coarse_similarity = -1.0) const;
+    // The offset the coarse search chose, and how well the sums match there (1 at best).
+    struct Coarse {
+        std::int64_t offset;
+        double similarity;
+    };
     // The whole offset from low to high whose input best matches m_template, on coarse sums.
-    std::int64_t CoarseOffset(std::int64_t low, std::int64_t high) const;
+    Coarse CoarseOffset(std::int64_t low, std::int64_t high) const;
     // An offset and the correlations of a shaped template with the input there and at either side.
     struct Climbed {
         std::int64_t offset;
