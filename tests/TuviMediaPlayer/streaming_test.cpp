@@ -165,13 +165,14 @@ protected:
         ticker.set_interval_ms(10);
         ticker.on_tick = [this] {
             int64_t now = loop.clock().now_ms();
-            int64_t waited_for_cpu = cpu_wait_ms();
+            ThreadTimes times = thread_times();
             if (last_tick_ms >= 0) {
                 longest_raw_gap_ms = std::max(longest_raw_gap_ms, now - last_tick_ms);
-                longest_gap_ms = std::max(longest_gap_ms, now - last_tick_ms - (waited_for_cpu - last_cpu_wait_ms));
+                int64_t on_cpu = (times.running_ms - last_times.running_ms) + (times.waiting_ms - last_times.waiting_ms);
+                longest_gap_ms = std::max(longest_gap_ms, now - last_tick_ms - on_cpu);
             }
             last_tick_ms = now;
-            last_cpu_wait_ms = waited_for_cpu;
+            last_times = times;
         };
         ticker.set_enabled(true);
     }
@@ -191,19 +192,24 @@ protected:
         last_tick_ms = -1;
         longest_gap_ms = longest_raw_gap_ms = 0;
     }
-    // How long this thread has waited, runnable, for a CPU (the kernel's schedstat): on a machine
-    // shared by many builds that wait is the scheduler's, not the player's, and it is taken out
-    // of each gap.
-    static int64_t cpu_wait_ms()
+    // How long this thread has run, and waited runnable for a CPU (the kernel's schedstat). A gap
+    // between ticks less both is the time the loop was blocked: waiting on the network would show
+    // there, where the time it spends working (slower in a sanitizer build) and the scheduler's
+    // waits on a machine shared by many builds do not.
+    struct ThreadTimes {
+        int64_t running_ms { 0 };
+        int64_t waiting_ms { 0 };
+    };
+    static ThreadTimes thread_times()
     {
         std::ifstream stat("/proc/thread-self/schedstat");
         int64_t running_ns = 0, waiting_ns = 0;
         stat >> running_ns >> waiting_ns;
-        return waiting_ns / 1000000;
+        return { running_ns / 1000000, waiting_ns / 1000000 };
     }
     std::string raw_gaps() const
     {
-        return "; longest gap with the waits for a CPU: " + std::to_string(longest_raw_gap_ms) + " ms";
+        return "; longest gap with the loop's work and its waits for a CPU: " + std::to_string(longest_raw_gap_ms) + " ms";
     }
     bool status_seen(const std::string& start) const
     {
@@ -216,8 +222,8 @@ protected:
     TMediaPlayerForm form;
     loop::TimerCore ticker { loop };
     int64_t last_tick_ms { -1 };
-    int64_t last_cpu_wait_ms { 0 };
-    // Milliseconds between ticks, less the time the thread waited for a CPU meanwhile.
+    ThreadTimes last_times;
+    // Milliseconds between ticks, less the time the thread ran or waited for a CPU meanwhile.
     int64_t longest_gap_ms { 0 };
     int64_t longest_raw_gap_ms { 0 };
     std::vector<int32_t> states;
@@ -242,7 +248,7 @@ TEST_F(StreamFaultTest, AStalledServerMakesItBufferAndItPlaysOnWhenTheServerCome
     ASSERT_TRUE(run_until([&] { return form.PlayState() == 2 && form.PositionMs() > held_at + 300; }, 10000))
         << "it plays on by itself";
     EXPECT_LT(longest_gap_ms, 100) << "the loop never waited on the network" << raw_gaps();
-    std::cout << "the loop's longest gap while the server stalled: " << longest_gap_ms << " ms" << raw_gaps() << "\n";
+    std::cout << "the loop's longest blocked gap while the server stalled: " << longest_gap_ms << " ms" << raw_gaps() << "\n";
 }
 
 TEST_F(StreamFaultTest, ACutConnectionIsResumedFromTheByteReached)
