@@ -388,12 +388,15 @@ void SimilarityStretch::StartStream(int channels, int bytes_per_sample)
     m_bytes_per_sample = bytes_per_sample;
     const std::size_t margin = m_geometry.search + m_geometry.hop + k_taps;
     m_input_frames = margin;
+    // Room for what is held until input is dropped, and a call of a tenth of a second more, so that
+    // a steady stream never moves the buffers to grow them.
+    const std::size_t room = margin + m_geometry.segment * (k_drop_segments + 1) + static_cast<std::size_t>(m_sample_rate / 10);
     for (int c = 0; c < 2; ++c) {
-        m_input[c].assign(c < channels ? margin : 0, 0.0f);
+        m_input[c].assign(c < channels ? room : 0, 0.0f);
         m_pending[c].assign(c < channels ? m_geometry.overlap : 0, 0.0f);
         m_finished[c].assign(c < channels ? m_geometry.hop : 0, 0.0f);
     }
-    m_mix.assign(channels == 2 ? margin : 0, 0.0f);
+    m_mix.assign(channels == 2 ? room : 0, 0.0f);
     m_coarse.assign(k_block, 0.0f);
     m_coarse_first = 0;
     m_coarse_count = 0;
