@@ -348,9 +348,11 @@ SimilarityGeometry::SimilarityGeometry(int sample_rate)
     , shortest_skip(static_cast<std::size_t>(std::lround(sample_rate * k_shortest_skip_seconds)))
     , lookahead(search + segment + k_taps + 4)
     , window(segment_window(overlap, segment))
+    , first_window(window)
     , match_taper(root_raised_cosine(overlap))
     , precision_taper(blackman_harris(overlap))
 {
+    std::fill_n(first_window.begin(), overlap, 1.0f);
 }
 
 bool SimilarityStretch::SetRate(double rate)
@@ -506,7 +508,8 @@ void SimilarityStretch::PlaceSegment(Destination& destination)
         float* pending = m_pending[c].data();
         float* finished = m_finished[c].data();
         if (whole) {
-            add_shaped(m_input[c].data() + At(start), g.window.data(), pending, finished, g.overlap, g.hop, g.segment);
+            add_shaped(m_input[c].data() + At(start), (m_previous < 0.0 ? g.first_window : g.window).data(), pending,
+                       finished, g.overlap, g.hop, g.segment);
             continue;
         }
         // The segment read between frames and shaped, then added.

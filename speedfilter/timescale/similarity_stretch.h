@@ -27,7 +27,8 @@
 // input is cut: any cuts give the same frames in the same order. What a call has not produced yet
 // is its tail: the routine looks ahead about 35 ms of input (a segment, the search and the
 // interpolator) before it places a segment, so the output trails the input by up to that much
-// plus a hop, and the first overlap fades in from silence.
+// plus a hop. The first segment starts at full level: with nothing before it to cross-fade with, a
+// fade-in would soften the first 12 ms after every start and every seek.
 
 #include "speedfilter/timescale/time_scale_state.h"
 
@@ -62,6 +63,8 @@ struct SimilarityGeometry {
     // The shape of a segment; the taper of the template that chooses a join, and of the one that
     // places it to a fraction of a frame.
     std::vector<float> window;
+    // The shape of a stream's first segment: nothing before it to cross-fade with, it rises at once.
+    std::vector<float> first_window;
     std::vector<float> match_taper;
     std::vector<float> precision_taper;
 };

@@ -106,6 +106,21 @@ TEST(SimilarityStretch, AChangingSoundKeepsItsTopOctave)
     }
 }
 
+TEST(SimilarityStretch, AStreamStartsAtFullLevel)
+{
+    // Nothing comes before the first segment to cross-fade with: a fade-in would soften the first
+    // 12 ms after every start and every seek of a lecture.
+    for (const double rate : { 0.8, 1.5 }) {
+        SimilarityStretch routine = routine_at(rate, 44100);
+        const std::vector<float> output = channel_0(stretch_all(routine, 1, 16, tone(1000, 0.5, 44100, 1)), 1);
+        ASSERT_GE(output.size(), 44u);
+        float loudest = 0.0f;
+        for (std::size_t i = 0; i < 44; ++i)
+            loudest = std::max(loudest, std::abs(output[i]));
+        EXPECT_GE(loudest, 16000.0f) << rate;
+    }
+}
+
 TEST(SimilarityStretch, ClicksComeOutSingle)
 {
     constexpr int k_sample_rate = 22050;
