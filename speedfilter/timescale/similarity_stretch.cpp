@@ -77,39 +77,40 @@ constexpr double k_rise_floor = 64.0;
 constexpr float k_eight_bit_scale = 256.0f;
 constexpr int k_eight_bit_silence = 128;
 
-// The sum of a[i] x b[i], in eight running sums added in a fixed order,
-// so that the compiler can keep them in one vector and the result is the same whatever the data's
-// place in memory.
+// The sum of term(i) for i below n, in eight running sums added in a fixed order, so that the
+// compiler can keep them in one vector and the result is the same whatever the data's place in
+// memory; always inlined, so that it is vectorised as wide as the function that uses it.
+template <typename Term>
+[[gnu::always_inline]] inline float fixed_order_sum(std::size_t n, Term term)
+{
+    float sums[8] = {};
+    for (std::size_t i = 0; i + 8 <= n; i += 8)
+        for (std::size_t k = 0; k < 8; ++k)
+            sums[k] += term(i + k);
+    for (std::size_t i = n / 8 * 8; i < n; ++i)
+        sums[i % 8] += term(i);
+    return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
+}
+
+// The sum of a[i] x b[i].
 TUVI_WIDEST_VECTORS float dot(const float* a, const float* b, std::size_t n)
 {
-    float sums[8] = {};
-    for (std::size_t i = 0; i + 8 <= n; i += 8)
-        for (std::size_t k = 0; k < 8; ++k)
-            sums[k] += a[i + k] * b[i + k];
-    for (std::size_t i = n / 8 * 8; i < n; ++i)
-        sums[i % 8] += a[i] * b[i];
-    return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
+    return fixed_order_sum(n, [=](std::size_t i) { return a[i] * b[i]; });
 }
 
-// The sum of weights[i] x values[i] squared, in the same fixed order as dot().
+// The sum of weights[i] x values[i] squared.
 TUVI_WIDEST_VECTORS float weighted_energy(const float* values, const float* weights, std::size_t n)
 {
-    float sums[8] = {};
-    for (std::size_t i = 0; i + 8 <= n; i += 8)
-        for (std::size_t k = 0; k < 8; ++k)
-            sums[k] += weights[i + k] * values[i + k] * values[i + k];
-    for (std::size_t i = n / 8 * 8; i < n; ++i)
-        sums[i % 8] += weights[i] * values[i] * values[i];
-    return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
+    return fixed_order_sum(n, [=](std::size_t i) { return weights[i] * values[i] * values[i]; });
 }
 
-// out[j] = the sum over t of kernel[t] x values[j + t], times shape[j] when a shape is given, for
-// j below `count`, a whole number of blocks: a segment read between frames and shaped, or the
-// coarse search's correlations. Each value's terms are added in the order of t whatever the vector
-// width; a block of values at a time takes one term across the block, so that the loop runs along
-// the values and the block's sums stay in registers.
+// out[j] = the sum over t of kernel[t] x values[j + t], for j below `count`, a whole number of
+// blocks: a segment read between frames, or the coarse search's correlations. Each value's terms
+// are added in the order of t whatever the vector width; a block of values at a time takes one
+// term across the block, so that the loop runs along the values and the block's sums stay in
+// registers.
 TUVI_WIDEST_VECTORS void correlate(const float* __restrict values, const float* __restrict kernel, std::size_t length,
-                                   const float* __restrict shape, float* __restrict out, std::size_t count)
+                                   float* __restrict out, std::size_t count)
 {
     for (std::size_t from = 0; from < count; from += k_block) {
         float sums[k_block] = {};
@@ -119,19 +120,14 @@ TUVI_WIDEST_VECTORS void correlate(const float* __restrict values, const float* 
             for (std::size_t i = 0; i < k_block; ++i)
                 sums[i] += weight * shifted[i];
         }
-        if (shape)
-            for (std::size_t i = 0; i < k_block; ++i)
-                out[from + i] = sums[i] * shape[from + i];
-        else
-            for (std::size_t i = 0; i < k_block; ++i)
-                out[from + i] = sums[i];
+        for (std::size_t i = 0; i < k_block; ++i)
+            out[from + i] = sums[i];
     }
 }
 
-// A segment read at a whole frame, shaped by `window` and added to the fall of the segment before:
-// over the overlap finished[j] = pending[j] + values[j] x window[j], then the rest of the hop, and
-// the segment's own fall becomes `pending`. The same values as correlate() forms with the
-// interpolator's single tap and the overlap-add in PlaceSegment, in one pass.
+// A segment's values shaped by `window` and added to the fall of the segment before: over the
+// overlap finished[j] = pending[j] + values[j] x window[j], then the rest of the hop, and the
+// segment's own fall becomes `pending`.
 TUVI_WIDEST_VECTORS void add_shaped(const float* __restrict values, const float* __restrict window, float* __restrict pending,
                                     float* __restrict finished, std::size_t overlap, std::size_t hop, std::size_t segment)
 {
@@ -183,31 +179,29 @@ TUVI_WIDEST_VECTORS void interleave(const float* __restrict first, const float* 
     }
 }
 
-// Sums of `width` consecutive values, `count` of them; the common widths with the width known to the
-// compiler, which then adds a whole sum without a loop.
+// Sums of `width` consecutive values, `count` of them. Width is 0 for one known only when called;
+// always inlined, so that it is vectorised as wide as decimate() below.
 template <std::size_t Width>
-TUVI_WIDEST_VECTORS void decimate_by(const float* __restrict values, std::size_t count, float* __restrict sums)
+[[gnu::always_inline]] inline void decimate_by(const float* __restrict values, std::size_t width, std::size_t count,
+                                               float* __restrict sums)
 {
-    for (std::size_t i = 0; i < count; ++i, values += Width) {
+    const std::size_t step = Width ? Width : width;
+    for (std::size_t i = 0; i < count; ++i, values += step) {
         float sum = 0.0f;
-        for (std::size_t k = 0; k < Width; ++k)
+        for (std::size_t k = 0; k < step; ++k)
             sum += values[k];
         sums[i] = sum;
     }
 }
 
-void decimate(const float* values, std::size_t width, std::size_t count, float* sums)
+// The common widths are given to the compiler, which then adds a whole sum without a loop.
+TUVI_WIDEST_VECTORS void decimate(const float* values, std::size_t width, std::size_t count, float* sums)
 {
     if (width == 4)
-        return decimate_by<4>(values, count, sums);
+        return decimate_by<4>(values, width, count, sums);
     if (width == 8)
-        return decimate_by<8>(values, count, sums);
-    for (std::size_t i = 0; i < count; ++i, values += width) {
-        float sum = 0.0f;
-        for (std::size_t k = 0; k < width; ++k)
-            sum += values[k];
-        sums[i] = sum;
-    }
+        return decimate_by<8>(values, width, count, sums);
+    decimate_by<0>(values, width, count, sums);
 }
 
 // The modified Bessel function of the first kind of order 0, by its power series, to well past a
@@ -348,9 +342,9 @@ SimilarityGeometry::SimilarityGeometry(int sample_rate)
     , shortest_skip(static_cast<std::size_t>(std::lround(sample_rate * k_shortest_skip_seconds)))
     , lookahead(search + segment + k_taps + 4)
     , window(segment_window(overlap, segment))
-    , first_window(window)
     , match_taper(root_raised_cosine(overlap))
     , precision_taper(blackman_harris(overlap))
+    , first_window(window)
 {
     std::fill_n(first_window.begin(), overlap, 1.0f);
 }
@@ -503,21 +497,16 @@ void SimilarityStretch::PlaceSegment(Destination& destination)
     const bool whole = position == static_cast<double>(start);
     const std::array<float, k_taps> taps = whole ? std::array<float, k_taps> {} : interpolator(position - static_cast<double>(start));
 
+    const std::vector<float>& window = m_previous < 0.0 ? g.first_window : g.window;
     m_scratch.resize(g.segment);
     for (int c = 0; c < m_channels; ++c) {
-        float* pending = m_pending[c].data();
-        float* finished = m_finished[c].data();
-        if (whole) {
-            add_shaped(m_input[c].data() + At(start), (m_previous < 0.0 ? g.first_window : g.window).data(), pending,
-                       finished, g.overlap, g.hop, g.segment);
-            continue;
+        // The segment as it stands at a whole frame, or read between frames into the scratch.
+        const float* values = m_input[c].data() + At(start);
+        if (!whole) {
+            correlate(m_input[c].data() + At(start - k_taps_before), taps.data(), k_taps, m_scratch.data(), g.segment);
+            values = m_scratch.data();
         }
-        // The segment read between frames and shaped, then added.
-        correlate(m_input[c].data() + At(start - k_taps_before), taps.data(), k_taps, g.window.data(), m_scratch.data(), g.segment);
-        for (std::size_t i = 0; i < g.overlap; ++i)
-            finished[i] = pending[i] + m_scratch[i];
-        std::copy(m_scratch.begin() + static_cast<std::ptrdiff_t>(g.overlap), m_scratch.begin() + static_cast<std::ptrdiff_t>(g.hop), finished + g.overlap);
-        std::copy(m_scratch.begin() + static_cast<std::ptrdiff_t>(g.hop), m_scratch.end(), pending);
+        add_shaped(values, window.data(), m_pending[c].data(), m_finished[c].data(), g.overlap, g.hop, g.segment);
     }
     HoldFinishedHop(destination);
     m_previous = position;
@@ -571,11 +560,8 @@ SimilarityStretch::Match SimilarityStretch::MatchingPosition(std::int64_t low, s
     const auto template_start = static_cast<std::int64_t>(std::floor(continuation));
     const float* original = signal + At(template_start);
     m_template.resize(length);
-    m_precise_template.resize(length);
-    for (std::size_t i = 0; i < length; ++i) {
+    for (std::size_t i = 0; i < length; ++i)
         m_template[i] = original[i] * g.match_taper[i];
-        m_precise_template[i] = original[i] * g.precision_taper[i];
-    }
 
     // Fine: from the coarse offset, frame by frame towards the higher correlation until neither
     // neighbour is higher, at most the frames summed (and one) away. Correlations of voice and
@@ -589,6 +575,9 @@ SimilarityStretch::Match SimilarityStretch::MatchingPosition(std::int64_t low, s
     const std::int64_t centre = coarse.offset;
     const auto reach = static_cast<std::int64_t>(g.decimation + k_fine_margin);
     const Climbed chosen = ClimbToPeak(m_template, centre, std::max(low, centre - reach), std::min(high, centre + reach));
+    m_precise_template.resize(length);
+    for (std::size_t i = 0; i < length; ++i)
+        m_precise_template[i] = original[i] * g.precision_taper[i];
     const Climbed precise = ClimbToPeak(m_precise_template, chosen.offset, low, high);
     const FittedPeak peak = fitted_peak(precise.before, precise.peak, precise.after);
     const double position = static_cast<double>(precise.offset) + peak.fraction + (continuation - static_cast<double>(template_start));
@@ -621,7 +610,7 @@ SimilarityStretch::Coarse SimilarityStretch::CoarseOffset(std::int64_t low, std:
     // The correlations come a block of offsets at a time; offsets past the last read the zeros
     // after the sums.
     m_coarse_scores.resize(whole_blocks(offsets));
-    correlate(signal, m_coarse_template.data(), coarse_length, nullptr, m_coarse_scores.data(), whole_blocks(offsets));
+    correlate(signal, m_coarse_template.data(), coarse_length, m_coarse_scores.data(), whole_blocks(offsets));
     double strength = 0.0;
     for (std::size_t i = 0; i < coarse_length; ++i)
         strength += static_cast<double>(signal[i]) * signal[i];

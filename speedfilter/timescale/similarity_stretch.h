@@ -11,12 +11,12 @@
 // out with no phase step at the joins; elsewhere, as in speech, the segment is read at the nearest
 // whole frame, cheaper and with its top octave whole. Faster than 1, a segment continues the last
 // one while the input lags the rate's position by up to 15 ms, and joins ahead (by 2.5 ms at
-// least, the shortest voice period) as soon as the input there matches well: the skips fall in steady sound, as
-// faster speech shortens its vowels most. Two rules keep clicks and plosives single: input is
-// never read behind the natural continuation at rates of 1 and above (nor ahead of it below 1),
-// and a join where input that would sound twice holds a sudden rise of energy takes the natural
-// continuation itself (the audio there plays at its own speed and the rate catches up at the next
-// joins).
+// least, the shortest voice period) as soon as the input there matches well: the skips fall in
+// steady sound, as faster speech shortens its vowels most. Two rules keep clicks and plosives
+// single: input is never read behind the natural continuation at rates of 1 and above (nor ahead
+// of it below 1), and a join where input that would sound twice holds a sudden rise of energy
+// takes the natural continuation itself (the audio there plays at its own speed and the rate
+// catches up at the next joins).
 //
 // Fed like TimeScaleState: by the speed filter's Transform on the streaming thread under the
 // receive lock, when the per-user setting chooses it, and by velotune --quality=high; one call at a
@@ -63,10 +63,10 @@ struct SimilarityGeometry {
     // The shape of a segment; the taper of the template that chooses a join, and of the one that
     // places it to a fraction of a frame.
     std::vector<float> window;
-    // The shape of a stream's first segment: nothing before it to cross-fade with, it rises at once.
-    std::vector<float> first_window;
     std::vector<float> match_taper;
     std::vector<float> precision_taper;
+    // The shape of a stream's first segment: nothing before it to cross-fade with, it rises at once.
+    std::vector<float> first_window;
 };
 
 class SimilarityStretch {

@@ -49,6 +49,21 @@ std::vector<std::uint8_t> stretch_in_buffers(SimilarityStretch& routine, int cha
     return output;
 }
 
+// Buffer lengths of 1 to `most` frames in a fixed pseudo-random order, as a stream's calls may cut it.
+class RandomCuts {
+public:
+    RandomCuts(std::uint32_t seed, std::size_t most) : m_state(seed), m_most(most) { }
+    std::size_t next()
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return 1 + (m_state >> 16) % m_most;
+    }
+
+private:
+    std::uint32_t m_state;
+    std::size_t m_most;
+};
+
 SimilarityStretch routine_at(double rate, int sample_rate)
 {
     SimilarityStretch routine;
@@ -152,11 +167,9 @@ TEST(SimilarityStretch, AnyBufferCutsGiveTheSameOutput)
         SimilarityStretch cut = routine_at(c.rate, 44100);
         const std::size_t frame_bytes = static_cast<std::size_t>(c.channels * c.bits / 8);
         std::vector<std::uint8_t> pieces;
-        std::uint32_t x = 5;
+        RandomCuts cuts(5, 3000);
         for (std::size_t at = 0; at < input.size();) {
-            x = x * 1664525u + 1013904223u;
-            const std::size_t frames = 1 + (x >> 16) % 3000;
-            const std::size_t length = std::min(frames * frame_bytes, input.size() - at);
+            const std::size_t length = std::min(cuts.next() * frame_bytes, input.size() - at);
             const auto part = stretch_all(cut, c.channels, c.bits, std::span(input).subspan(at, length));
             pieces.insert(pieces.end(), part.begin(), part.end());
             at += length;
@@ -182,11 +195,11 @@ TEST(SimilarityStretch, EverySampleRateAndRateChangeStaysWithinTheInput)
             const auto input = noise(static_cast<std::size_t>(sample_rate), channels, 16, 9);
             const std::size_t frame_bytes = static_cast<std::size_t>(channels * 2);
             std::size_t produced = 0;
-            std::uint32_t x = 11;
+            RandomCuts cuts(11, 2000);
             const double rates[] = { 1.3, 0.5, 8.0, 1.05, 0.77, 2.0 };
             for (std::size_t at = 0, call = 0; at < input.size(); ++call) {
-                x = x * 1664525u + 1013904223u;
-                const std::size_t frames = call % 7 == 0 ? 1 : 1 + (x >> 16) % 2000;
+                const std::size_t drawn = cuts.next();
+                const std::size_t frames = call % 7 == 0 ? 1 : drawn;
                 const std::size_t length = std::min(frames * frame_bytes, input.size() - at);
                 routine.SetRate(rates[call % std::size(rates)]);
                 produced += stretch_all(routine, channels, 16, std::span(input).subspan(at, length)).size();
